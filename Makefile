@@ -1,0 +1,50 @@
+# The two commands a user needs: `make run` and `make test`. Both install what is missing first.
+.PHONY: all deps build run test bench fuzz asan format clean
+
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build/release/build.ninja: CMakeLists.txt CMakePresets.json
+	cmake --preset release
+
+build: deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS)
+
+run: deps
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: no display. Set DISPLAY to an X server (for example DISPLAY=:0), or start one with Xvfb." >&2; \
+	  exit 1; \
+	fi
+	@$(MAKE) --no-print-directory build
+	build/release/bin/fonttest
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+bench: build
+	@for b in build/release/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) -LE e2e
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@for f in build/fuzz/bin/fuzz_*; do \
+	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
+	  mkdir -p build/fuzz/corpus-$$(basename $$f); \
+	  $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus-$$(basename $$f) fuzz/seeds/$$(basename $$f) || exit 1; \
+	done
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build
