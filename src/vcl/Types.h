@@ -114,5 +114,6 @@ using TCaption = std::string;  // kept as a ShortString by the setters that take
 // Rectangles and points of the class library are the Windows ones.
 using TRect = RECT;
 using TPoint = POINT;
+using TSize = SIZE;
 inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
 inline TPoint Point(int x, int y) { return TPoint{x, y}; }

@@ -459,6 +459,11 @@ struct LOGBRUSH {
     std::uintptr_t lbHatch = 0;
 };
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
+struct LOGPEN {
+    UINT lopnStyle = PS_SOLID;
+    POINT lopnWidth;  // x: the width; y unused
+    COLORREF lopnColor = 0;
+};
 
 COLORREF SetTextColor(HDC dc, COLORREF c);  // return the previous value
 COLORREF GetTextColor(HDC dc);
@@ -501,6 +506,8 @@ constexpr DWORD SRCAND = 0x008800C6;
 constexpr DWORD SRCPAINT = 0x00EE0086;
 constexpr DWORD SRCINVERT = 0x00660046;
 constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD PATINVERT = 0x005A0049;
+constexpr DWORD NOTSRCCOPY = 0x00330008;
 constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;

@@ -29,6 +29,7 @@ struct FontObject {
 struct BitmapObject {
     Framebuffer pixels;
     int selectedInto = 0;  // how many DCs hold it; a selected bitmap cannot be deleted
+    bool monochrome = false;  // black and white only; blits to and from colour use text/bk colours
 };
 
 using GdiObject = std::variant<PenObject, BrushObject, FontObject, BitmapObject>;
@@ -40,6 +41,16 @@ const BrushObject* AsBrush(HGDIOBJ handle);
 const FontObject* AsFont(HGDIOBJ handle);
 BitmapObject* AsBitmap(HGDIOBJ handle);
 bool IsStock(HGDIOBJ handle);
+// Selection bookkeeping of the DCs: an object deleted while selected is freed when the last DC
+// lets go of it.
+void AddSelection(HGDIOBJ handle);
+void DropSelection(HGDIOBJ handle);
+int SelectionCount(HGDIOBJ handle);
+// The stock 1 × 1 bitmap that a new memory DC holds.
+HBITMAP DefaultBitmap();
+// A brush handle or, as window classes have it, a COLOR_ index + 1: the brush's colour, or
+// false for a null brush and an invalid handle.
+bool BrushColor(HBRUSH brush, COLORREF* color);
 void ResetObjects();  // with a new peer: every object but the stock ones is gone
 
 }  // namespace win::gdi

@@ -1,0 +1,113 @@
+// src/win/font/FaceCache.h
+// FreeType faces, opened once per file and kept, and faces set to one pixel size with their
+// rendered glyphs, so that measuring and drawing text never opens a file again.
+#pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace win::font {
+
+struct Library;  // the one FT_Library, freed after the last face that uses it
+
+// An open FreeType face. Shared: sized faces keep it (and the library) alive.
+class OpenFace {
+public:
+    OpenFace(std::shared_ptr<Library> library, FT_Face face) : FLibrary(std::move(library)), FFace(face) {}
+    ~OpenFace();
+    OpenFace(const OpenFace&) = delete;
+    OpenFace& operator=(const OpenFace&) = delete;
+    FT_Face Face() const { return FFace; }
+
+private:
+    std::shared_ptr<Library> FLibrary;
+    FT_Face FFace;
+};
+
+// The face of a file, opened on first request and kept; nullptr when FreeType cannot read it.
+std::shared_ptr<OpenFace> OpenCachedFace(const std::string& file, int index);
+// Opens a face for a one-off look (properties of a file being added); not cached.
+std::shared_ptr<OpenFace> OpenUncachedFace(const std::string& file, int index);
+
+// What the BDF/PCF properties of a raster face say (missing ones are 0 or empty).
+struct RasterProperties {
+    std::string family;
+    std::string weightName;
+    std::string slant;
+    std::string spacing;
+    int pixelSize = 0;
+    int ascent = 0;
+    int descent = 0;
+    int averageWidth = 0;  // tenths of a pixel, as AVERAGE_WIDTH holds it
+};
+RasterProperties ReadRasterProperties(FT_Face face);
+
+// A coverage mask, 0 (nothing) to 255 (solid), and where it sits relative to the pen.
+struct Glyph {
+    int left = 0;  // from the pen position to the first column
+    int top = 0;  // from the baseline up to the first row
+    int width = 0;
+    int height = 0;
+    int advance = 0;  // pixels
+    FT_UInt index = 0;  // glyph index in its face, for kerning; 0 for a glyph of a fallback face
+    bool fromFallback = false;
+    std::vector<std::uint8_t> coverage;  // width * height
+};
+
+// How a face is drawn at one size: the size itself and the styles it lacks and we make up.
+struct SizeRequest {
+    FT_F26Dot6 emSize = 0;  // scalable faces: the em in 26.6 pixels; raster faces: unused
+    bool emboldened = false;  // no bold face: thicken the strokes
+    bool slanted = false;  // no italic face: shear
+};
+
+class SizedFace {
+public:
+    SizedFace(std::shared_ptr<OpenFace> face, const SizeRequest& request);
+    ~SizedFace();
+    SizedFace(const SizedFace&) = delete;
+    SizedFace& operator=(const SizedFace&) = delete;
+
+    FT_Face Face() const { return FFace->Face(); }
+    bool IsRaster() const { return FRaster; }
+    const SizeRequest& Request() const { return FRequest; }
+    // The glyph of a code point; from a fallback face, or the face's missing-glyph shape, when
+    // this face has none.
+    const Glyph& GlyphFor(char32_t c);
+    // Kerning between two glyphs of this face, in whole pixels.
+    int Kerning(FT_UInt left, FT_UInt right);
+    bool HasKerning() const { return FHasKerning; }
+
+private:
+    void Activate();
+    Glyph Render(FT_UInt index);
+    Glyph RenderFallback(char32_t c);
+
+    std::shared_ptr<OpenFace> FFace;
+    SizeRequest FRequest;
+    FT_Size FSize = nullptr;
+    bool FRaster = false;
+    bool FHasKerning = false;
+    std::array<std::optional<Glyph>, 256> FLatin;  // the common case, without hashing
+    std::unordered_map<char32_t, Glyph> FOthers;
+};
+
+// The sized face for a file at one size and synthesis; shared by every realised font that uses it.
+std::shared_ptr<SizedFace> SizedCachedFace(const std::string& file, int index, const SizeRequest& request);
+
+// The face that fontconfig says has a glyph for c, when the realised face has none; remembered
+// per code point. Empty file when no installed face has it.
+struct FallbackFace {
+    std::string file;
+    int index = 0;
+};
+const FallbackFace& FallbackFor(char32_t c);
+
+}  // namespace win::font
