@@ -101,7 +101,9 @@ enum TAlignment : std::uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter
 enum TPanelBevel : std::uint8_t { bvNone = 0, bvLowered = 1, bvRaised = 2 };
 using TBorderWidth = std::int16_t;  // 0 to 32767
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
-enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
+// Forms use all five; panels and other controls only bsNone and bsSingle.
+enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow };
+using TBorderStyle = TFormBorderStyle;
 
 // 16-bit arithmetic of properties and layout: division truncates toward zero (as C++ does).
 using Integer = std::int16_t;

@@ -102,12 +102,4 @@ private:
 // The sized face for a file at one size and synthesis; shared by every realised font that uses it.
 std::shared_ptr<SizedFace> SizedCachedFace(const std::string& file, int index, const SizeRequest& request);
 
-// The face that fontconfig says has a glyph for c, when the realised face has none; remembered
-// per code point. Empty file when no installed face has it.
-struct FallbackFace {
-    std::string file;
-    int index = 0;
-};
-const FallbackFace& FallbackFor(char32_t c);
-
 }  // namespace win::font
