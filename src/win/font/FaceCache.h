@@ -4,6 +4,8 @@
 #pragma once
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_FONT_FORMATS_H
+#include FT_SIZES_H
 
 #include <array>
 #include <cstdint>
@@ -49,23 +51,40 @@ struct RasterProperties {
 };
 RasterProperties ReadRasterProperties(FT_Face face);
 
+// The cell of a raster font file, for listing its sizes without keeping the file open; read
+// once per file. Zero ascent and descent when the file cannot be read.
+struct RasterCell {
+    int ascent = 0;
+    int descent = 0;
+    int averageWidth = 0;  // pixels
+    int maxWidth = 0;
+};
+const RasterCell& RasterCellOf(const std::string& file);
+// The ascent and descent of a raster face: its properties, or its strike's metrics without them.
+RasterCell RasterCellOf(FT_Face face);
+
+// Drops the open faces and sized faces of these files (added fonts that were forgotten), so a
+// new file at the same path is read afresh. Realised fonts still using them keep them alive.
+void ForgetFacesOf(const std::vector<std::string>& files);
+
 // A coverage mask, 0 (nothing) to 255 (solid), and where it sits relative to the pen.
 struct Glyph {
     int left = 0;  // from the pen position to the first column
-    int top = 0;  // from the baseline up to the first row
+    int top = 0;   // from the baseline up to the first row
     int width = 0;
     int height = 0;
-    int advance = 0;  // pixels
+    int advance = 0;    // pixels
     FT_UInt index = 0;  // glyph index in its face, for kerning; 0 for a glyph of a fallback face
     bool fromFallback = false;
+    bool binary = false;                 // coverage is only 0 or 255 (raster faces): no blending needed
     std::vector<std::uint8_t> coverage;  // width * height
 };
 
 // How a face is drawn at one size: the size itself and the styles it lacks and we make up.
 struct SizeRequest {
-    FT_F26Dot6 emSize = 0;  // scalable faces: the em in 26.6 pixels; raster faces: unused
+    FT_F26Dot6 emSize = 0;    // scalable faces: the em in 26.6 pixels; raster faces: unused
     bool emboldened = false;  // no bold face: thicken the strokes
-    bool slanted = false;  // no italic face: shear
+    bool slanted = false;     // no italic face: shear
 };
 
 class SizedFace {
@@ -81,13 +100,16 @@ public:
     // The glyph of a code point; from a fallback face, or the face's missing-glyph shape, when
     // this face has none.
     const Glyph& GlyphFor(char32_t c);
-    // Kerning between two glyphs of this face, in whole pixels.
-    int Kerning(FT_UInt left, FT_UInt right);
+    // Kerning between two characters drawn with this face, in whole pixels (0 when either
+    // glyph comes from a fallback face). Pairs of ASCII characters are remembered.
+    int Kerning(char32_t left, char32_t right);
     bool HasKerning() const { return FHasKerning; }
+
+    // Renders one glyph of this face by index (not cached here).
+    Glyph Render(FT_UInt index);
 
 private:
     void Activate();
-    Glyph Render(FT_UInt index);
     Glyph RenderFallback(char32_t c);
 
     std::shared_ptr<OpenFace> FFace;
@@ -95,7 +117,11 @@ private:
     FT_Size FSize = nullptr;
     bool FRaster = false;
     bool FHasKerning = false;
+    int KerningOfGlyphs(FT_UInt left, FT_UInt right) const;
+
     std::array<std::optional<Glyph>, 256> FLatin;  // the common case, without hashing
+    static constexpr std::int8_t kUnknownKerning = -128;
+    std::vector<std::int8_t> FAsciiKerning;  // 128 x 128, filled as pairs are met
     std::unordered_map<char32_t, Glyph> FOthers;
 };
 

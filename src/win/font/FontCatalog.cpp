@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -61,10 +60,17 @@ std::string FolderOnlyConfig() {
     std::stringstream text;
     text << in.rdbuf();
     const std::string conf = text.str();
-    static const std::regex element(R"(<(dir|cachedir)\b[^>]*>[^<]*</\1>)");
     std::string body;
-    for (auto it = std::sregex_iterator(conf.begin(), conf.end(), element); it != std::sregex_iterator(); ++it)
-        body += it->str();
+    for (const std::string_view tag : {"dir", "cachedir"}) {
+        const std::string open = "<" + std::string(tag), close = "</" + std::string(tag) + ">";
+        for (std::size_t at = conf.find(open); at != std::string::npos; at = conf.find(open, at + 1)) {
+            const char after = at + open.size() < conf.size() ? conf[at + open.size()] : '\0';
+            if (after != '>' && after != ' ' && after != '\t') continue;  // <dirs>, <cachedirs> ...
+            const std::size_t end = conf.find(close, at);
+            if (end == std::string::npos) break;
+            body.append(conf, at, end + close.size() - at);
+        }
+    }
     if (body.empty()) {
         body =
             "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir><dir prefix=\"xdg\">fonts</dir>"
@@ -115,8 +121,8 @@ void ListScalableFonts(std::vector<CatalogFont>& out, std::vector<int>& ranks) {
     if (!config) return;
     PatternPtr pattern(FcPatternCreate());
     FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FILE, FC_INDEX,
-                                          FC_SPACING, FC_FONTFORMAT, static_cast<char*>(nullptr)));
+    ObjectSetPtr objects(FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FILE,
+                                          FC_INDEX, FC_SPACING, FC_FONTFORMAT, static_cast<char*>(nullptr)));
     FontSetPtr fonts(FcFontList(config, pattern.get(), objects.get()));
     if (!fonts) return;
     for (int i = 0; i < fonts->nfont; ++i) {
@@ -140,10 +146,10 @@ void ListScalableFonts(std::vector<CatalogFont>& out, std::vector<int>& ranks) {
 
 int XlfdWeight(std::string_view name) {
     static const std::pair<std::string_view, int> kWeights[] = {
-        {"thin", 100},     {"extralight", 200}, {"ultralight", 200}, {"light", 300},     {"book", 400},
-        {"regular", 400},  {"normal", 400},     {"medium", 400},     {"demibold", 600},  {"demi", 600},
-        {"semibold", 600}, {"bold", 700},       {"extrabold", 800},  {"ultrabold", 800}, {"heavy", 900},
-        {"black", 900},
+        {"thin", 100},      {"extralight", 200}, {"ultralight", 200}, {"light", 300},
+        {"book", 400},      {"regular", 400},    {"normal", 400},     {"medium", 400},
+        {"demibold", 600},  {"demi", 600},       {"semibold", 600},   {"bold", 700},
+        {"extrabold", 800}, {"ultrabold", 800},  {"heavy", 900},      {"black", 900},
     };
     const std::string lower = Lower(name);
     for (const auto& [n, w] : kWeights)
@@ -177,7 +183,8 @@ struct RasterKey {
     auto operator<=>(const RasterKey&) const = default;
 };
 
-void ReadFontsDir(const std::filesystem::path& folder, std::map<RasterKey, std::pair<CatalogFont, int>>& out) {
+void ReadFontsDir(const std::filesystem::path& folder,
+                  std::map<RasterKey, std::pair<CatalogFont, int>>& out) {
     std::ifstream in(folder / "fonts.dir");
     if (!in) return;
     std::string line;
@@ -216,7 +223,7 @@ std::vector<CatalogFamily> BuildSystemFamilies() {
     std::vector<int> ranks;
     ListScalableFonts(scalable, ranks);
 
-    std::map<std::string, CatalogFamily> byName;  // lower-case name
+    std::map<std::string, CatalogFamily> byName;                                        // lower-case name
     std::map<std::pair<std::string, std::string>, std::pair<std::size_t, int>> styles;  // -> font, rank
     for (std::size_t i = 0; i < scalable.size(); ++i) {
         CatalogFont& f = scalable[i];
@@ -300,7 +307,8 @@ CatalogFont ScalableFromFace(FT_Face face, const std::string& file, int index) {
     f.file = file;
     f.index = index;
     const char* format = FT_Get_Font_Format(face);
-    f.format = format && std::string_view(format) == "TrueType" ? FontFormat::TrueType : FontFormat::OtherOutline;
+    f.format =
+        format && std::string_view(format) == "TrueType" ? FontFormat::TrueType : FontFormat::OtherOutline;
     f.weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWeightClass >= 100 && os2->usWeightClass <= 1000)
@@ -386,7 +394,8 @@ bool ParseFontsDirLine(std::string_view line, const std::filesystem::path& folde
     std::size_t start = 1;
     while (true) {
         const std::size_t dash = xlfd.find('-', start);
-        fields.push_back(xlfd.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start));
+        fields.push_back(
+            xlfd.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start));
         if (dash == std::string_view::npos) break;
         start = dash + 1;
     }
@@ -414,7 +423,8 @@ bool ParseFontsDirLine(std::string_view line, const std::filesystem::path& folde
     const std::string spacing = Lower(fields[10]);
     out.fixedPitch = spacing == "m" || spacing == "c";
     out.pixelSize = pixels;
-    preference = (Lower(fields[4]) == "normal" ? 0 : 8) + (fields[5].empty() ? 0 : 4) + (charset == "iso10646-1" ? 0 : 1);
+    preference = (Lower(fields[4]) == "normal" ? 0 : 8) + (fields[5].empty() ? 0 : 4) +
+                 (charset == "iso10646-1" ? 0 : 1);
     return true;
 }
 
@@ -493,11 +503,14 @@ int AddCatalogPath(const std::filesystem::path& path) {
     return added;
 }
 
-void ResetCatalogAdditions() {
+std::vector<std::string> ResetCatalogAdditions() {
     Catalog& c = TheCatalog();
-    if (c.added.empty()) return;
+    std::vector<std::string> files;
+    if (c.added.empty()) return files;
+    for (const CatalogFont& f : c.added) files.push_back(f.file);
     c.added.clear();
     c.Merge();
+    return files;
 }
 
 unsigned CatalogGeneration() { return TheCatalog().generation; }

@@ -28,7 +28,7 @@ struct CatalogFont {
 struct CatalogFamily {
     std::string name;
     std::vector<CatalogFont> fonts;  // scalable ones first, then raster by style and size
-    bool raster = false;  // the family has raster fonts only
+    bool raster = false;             // the family has raster fonts only
 };
 
 // Every family: the system's, sorted by name, then the added ones in the order they came.
@@ -42,7 +42,8 @@ std::string SubstituteFamily(std::string_view face, int weight, bool italic, boo
 void RebuildSystemCatalog();
 // Adds a folder's fonts or one font file; returns how many fonts were added.
 int AddCatalogPath(const std::filesystem::path& path);
-void ResetCatalogAdditions();
+// Forgets every added font; returns the files they came from.
+std::vector<std::string> ResetCatalogAdditions();
 // Bumped whenever the catalogue changes, so that caches built on it know to start over.
 unsigned CatalogGeneration();
 

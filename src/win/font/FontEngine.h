@@ -33,6 +33,10 @@ public:
     // `target`); underline and strike-out as the LOGFONT asked.
     virtual void Draw(Framebuffer& target, const RECT& clip, int x, int y, std::string_view utf8,
                       Pixel color) const = 0;
+    // Draws this font's underline below `width` pixels of text whose cell top is at y; DrawText
+    // uses it for the character after an "&".
+    virtual void DrawUnderline(Framebuffer& target, const RECT& clip, int x, int y, int width,
+                               Pixel color) const = 0;
 };
 
 // The nearest installed font; a face that is not installed is substituted. Never null.

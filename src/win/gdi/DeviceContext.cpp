@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "win/Window.h"
 #include "win/gdi/DcTable.h"
@@ -60,7 +61,8 @@ public:
 
 class WindowDc final : public DcBase {
 public:
-    WindowDc(HWND w, const RECT* paint, bool nonClient) : DcBase(Kind::Window), FWindow(w), FNonClient(nonClient) {
+    WindowDc(HWND w, const RECT* paint, bool nonClient)
+        : DcBase(Kind::Window), FWindow(w), FNonClient(nonClient) {
         if (paint) FPaint = *paint;
     }
     Framebuffer* Surface() override {
@@ -249,11 +251,16 @@ HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
     DcBase* dc = Find(handle);
     if (!dc) return nullptr;
     switch (type) {
-        case OBJ_PEN: return dc->pen;
-        case OBJ_BRUSH: return dc->brush;
-        case OBJ_FONT: return dc->font;
-        case OBJ_BITMAP: return dc->bitmap;
-        default: return nullptr;
+        case OBJ_PEN:
+            return dc->pen;
+        case OBJ_BRUSH:
+            return dc->brush;
+        case OBJ_FONT:
+            return dc->font;
+        case OBJ_BITMAP:
+            return dc->bitmap;
+        default:
+            return nullptr;
     }
 }
 

@@ -29,7 +29,9 @@ struct Table {
 
     Table() { AddStock(); }
 
-    void Stock(std::uintptr_t id, GdiObject object) { entries.emplace(id, Entry{std::move(object), 0, false, true}); }
+    void Stock(std::uintptr_t id, GdiObject object) {
+        entries.emplace(id, Entry{std::move(object), 0, false, true});
+    }
 
     void AddStock() {
         auto brush = [](COLORREF c) { return BrushObject{BS_SOLID, c}; };
@@ -56,7 +58,7 @@ struct Table {
         SetFaceName(gui.logFont, "MS Sans Serif");
         Stock(kStockBase + DEFAULT_GUI_FONT, std::move(gui));
         for (int i = 0; i < COLOR_COUNT; ++i) Stock(kSysBrushBase + std::uintptr_t(i), brush(GetSysColor(i)));
-        Stock(kDefaultBitmap, BitmapObject{Framebuffer(1, 1), 0, true});
+        Stock(kDefaultBitmap, BitmapObject{Framebuffer(1, 1)});
     }
 
     Entry* Find(HGDIOBJ handle) {

@@ -28,7 +28,7 @@ struct FontObject {
 };
 struct BitmapObject {
     Framebuffer pixels;
-    int selectedInto = 0;  // how many DCs hold it; a selected bitmap cannot be deleted
+    int selectedInto = 0;     // how many DCs hold it; a selected bitmap cannot be deleted
     bool monochrome = false;  // black and white only; blits to and from colour use text/bk colours
 };
 

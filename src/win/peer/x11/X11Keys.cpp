@@ -1,5 +1,5 @@
 // src/win/peer/x11/X11Keys.cpp
-// Key symbols to virtual keys, and typed text cleaned of control characters.
+// Key symbols to virtual keys, typed text cleaned of control characters, Latin-1 both ways.
 #include "win/peer/x11/X11Keys.h"
 
 #include <X11/keysym.h>
@@ -137,7 +137,11 @@ std::string PrintableText(std::string_view utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
         if (length == 0 || i + length > utf8.size()) {
             ++i;  // a stray or cut-off byte: dropped
             continue;
@@ -158,6 +162,27 @@ std::string PrintableText(std::string_view utf8) {
         if (!control) out.append(utf8.substr(i, length));
         i += length;
     }
+    return out;
+}
+
+std::string Latin1FromUtf8(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += char(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        } else if ((c & 0xC0) != 0x80) {
+            out += '?';  // one mark for each character outside Latin-1
+        }
+    }
+    return out;
+}
+
+std::string Utf8FromLatin1(std::string_view latin1) {
+    std::string out;
+    for (const char c : latin1) AppendUtf8(out, static_cast<unsigned char>(c));
     return out;
 }
 

@@ -1,6 +1,6 @@
 // src/win/peer/x11/X11Keys.h
-// Translation of X key symbols to Windows virtual-key codes, and the filter that keeps typed
-// text printable. Pure functions, so they are tested without a display.
+// Translation of X key symbols to Windows virtual-key codes, the filter that keeps typed text
+// printable, and the Latin-1 of older X clients. Pure functions, tested without a display.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,18 +21,18 @@ constexpr int ADD = 0x6B;
 constexpr int SUBTRACT = 0x6D;
 constexpr int DECIMAL = 0x6E;
 constexpr int DIVIDE = 0x6F;
-constexpr int OEM_1 = 0xBA;  // ;:
-constexpr int OEM_PLUS = 0xBB;  // =+
-constexpr int OEM_COMMA = 0xBC;  // ,<
-constexpr int OEM_MINUS = 0xBD;  // -_
+constexpr int OEM_1 = 0xBA;       // ;:
+constexpr int OEM_PLUS = 0xBB;    // =+
+constexpr int OEM_COMMA = 0xBC;   // ,<
+constexpr int OEM_MINUS = 0xBD;   // -_
 constexpr int OEM_PERIOD = 0xBE;  // .>
-constexpr int OEM_2 = 0xBF;  // /?
-constexpr int OEM_3 = 0xC0;  // `~
-constexpr int OEM_4 = 0xDB;  // [{
-constexpr int OEM_5 = 0xDC;  // \|
-constexpr int OEM_6 = 0xDD;  // ]}
-constexpr int OEM_7 = 0xDE;  // '"
-constexpr int OEM_102 = 0xE2;  // the extra key of European keyboards, <>
+constexpr int OEM_2 = 0xBF;       // /?
+constexpr int OEM_3 = 0xC0;       // `~
+constexpr int OEM_4 = 0xDB;       // [{
+constexpr int OEM_5 = 0xDC;       // \|
+constexpr int OEM_6 = 0xDD;       // ]}
+constexpr int OEM_7 = 0xDE;       // '"
+constexpr int OEM_102 = 0xE2;     // the extra key of European keyboards, <>
 }  // namespace vk
 
 // The virtual key of a key symbol, 0 when it has none. `keysym` is an X KeySym; letters map to
@@ -46,5 +46,9 @@ char32_t CodePointFromKeySym(unsigned long keysym);
 std::string PrintableText(std::string_view utf8);
 
 void AppendUtf8(std::string& out, char32_t cp);
+
+// For the older X text properties and selections: characters outside Latin-1 become '?'.
+std::string Latin1FromUtf8(std::string_view utf8);
+std::string Utf8FromLatin1(std::string_view latin1);
 
 }  // namespace win::peer::x11

@@ -10,18 +10,32 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win/peer/x11/X11Keys.h"
+
 namespace win::peer::x11 {
 
 namespace {
 
 // In the order of the fields of Atoms.
 const char* kAtomNames[] = {
-    "WM_PROTOCOLS",    "WM_DELETE_WINDOW",   "UTF8_STRING",
-    "_NET_WM_NAME",    "_NET_WM_ICON",       "_NET_WM_STATE",
-    "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG",
-    "_NET_ACTIVE_WINDOW", "CLIPBOARD",       "TARGETS",
-    "TEXT",            "INCR",               "QUILLET_SELECTION",
-    "Num Lock",        "Caps Lock",          "Scroll Lock",
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
+    "UTF8_STRING",
+    "_NET_WM_NAME",
+    "_NET_WM_ICON",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_MODAL",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_ACTIVE_WINDOW",
+    "CLIPBOARD",
+    "TARGETS",
+    "TEXT",
+    "INCR",
+    "QUILLET_SELECTION",
+    "Num Lock",
+    "Caps Lock",
+    "Scroll Lock",
 };
 static_assert(sizeof(kAtomNames) / sizeof(kAtomNames[0]) == sizeof(Atoms) / sizeof(Atom));
 
@@ -43,24 +57,7 @@ int ReportError(Display* display, XErrorEvent* error) {
 int Width(const RECT& r) { return std::max<int>(1, r.right - r.left); }
 int Height(const RECT& r) { return std::max<int>(1, r.bottom - r.top); }
 
-std::string Latin1(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += char(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-        } else if ((c & 0xC0) != 0x80) {
-            out += '?';  // one mark for each character outside Latin-1
-        }
-    }
-    return out;
-}
-
 }  // namespace
-
-std::unique_ptr<Peer> MakeX11Peer() { return std::make_unique<X11Peer>(); }
 
 X11Peer::X11Peer() : FStart(std::chrono::steady_clock::now()) {
     FDisplay = XOpenDisplay(nullptr);
@@ -141,7 +138,7 @@ PeerWindow X11Peer::CreateTopLevel(const WindowOptions& options) {
     attributes.colormap = FColormap ? FColormap : DefaultColormap(FDisplay, FScreen);
     attributes.event_mask = ExposureMask | StructureNotifyMask | FocusChangeMask | KeyPressMask |
                             KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            LeaveWindowMask;
+                            EnterWindowMask | LeaveWindowMask;
     if (options.popup) {
         attributes.override_redirect = True;
         attributes.save_under = True;
@@ -151,8 +148,8 @@ PeerWindow X11Peer::CreateTopLevel(const WindowOptions& options) {
         attributes.cursor = FCursors[std::size_t(FCursorShape)];
         mask |= CWCursor;
     }
-    const Window xid = XCreateWindow(FDisplay, FRoot, b.left, b.top, unsigned(Width(b)), unsigned(Height(b)), 0,
-                                     FDepth, InputOutput, FVisual, mask, &attributes);
+    const Window xid = XCreateWindow(FDisplay, FRoot, b.left, b.top, unsigned(Width(b)), unsigned(Height(b)),
+                                     0, FDepth, InputOutput, FVisual, mask, &attributes);
 
     XWMHints wmHints{};
     wmHints.flags = InputHint | StateHint;
@@ -206,6 +203,7 @@ void X11Peer::Destroy(PeerWindow w) {
     FByXid.erase(window->xid);
     FWindows.erase(w);
     if (FFocused == w) FFocused = 0;
+    if (FPointerWindow == w) FPointerWindow = 0;  // a window that is gone gets no leave event
 }
 
 void X11Peer::SetBounds(PeerWindow w, const RECT& clientScreenBounds) {
@@ -230,6 +228,7 @@ void X11Peer::SetVisible(PeerWindow w, bool visible) {
         XFlush(FDisplay);
     } else {
         window->focusWhenMapped = false;
+        if (FPointerWindow == w) FPointerWindow = 0;
         if (window->popup)
             XUnmapWindow(FDisplay, window->xid);
         else
@@ -242,7 +241,7 @@ void X11Peer::SetTitle(PeerWindow w, std::string_view utf8) {
     if (!window) return;
     XChangeProperty(FDisplay, window->xid, FAtoms.netWmName, FAtoms.utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
-    const std::string latin1 = Latin1(utf8);
+    const std::string latin1 = Latin1FromUtf8(utf8);
     XChangeProperty(FDisplay, window->xid, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
 }
@@ -277,7 +276,8 @@ void X11Peer::FocusNow(X11Window& window) {
 
 void X11Peer::SetIcon(PeerWindow w, int width, int height, const std::vector<std::uint32_t>& argb) {
     X11Window* window = Find(w);
-    if (!window || width <= 0 || height <= 0 || argb.size() < std::size_t(width) * std::size_t(height)) return;
+    if (!window || width <= 0 || height <= 0 || argb.size() < std::size_t(width) * std::size_t(height))
+        return;
     // Format 32 properties travel as longs on the client side, whatever their size.
     std::vector<unsigned long> data;
     data.reserve(2 + argb.size());
@@ -290,12 +290,16 @@ void X11Peer::SetIcon(PeerWindow w, int width, int height, const std::vector<std
 
 TimePoint X11Peer::Now() const {
     return TimePoint(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FStart).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FStart)
+            .count());
 }
 
-SIZE X11Peer::ScreenSize() const { return {DisplayWidth(FDisplay, FScreen), DisplayHeight(FDisplay, FScreen)}; }
+SIZE X11Peer::ScreenSize() const {
+    return {DisplayWidth(FDisplay, FScreen), DisplayHeight(FDisplay, FScreen)};
+}
 
 POINT X11Peer::PointerPosition() const {
+    if (FPointerWindow || FPointerGrabbed) return FPointer;
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
@@ -306,6 +310,7 @@ POINT X11Peer::PointerPosition() const {
 void X11Peer::GrabPointer(PeerWindow w, bool grab) {
     X11Window* window = Find(w);
     if (!grab) {
+        FPointerGrabbed = false;
         XUngrabPointer(FDisplay, CurrentTime);
         XFlush(FDisplay);
         return;
@@ -313,13 +318,14 @@ void X11Peer::GrabPointer(PeerWindow w, bool grab) {
     if (!window) return;
     // Owner events: our own windows still get their events; clicks anywhere else come to the
     // popup in root coordinates, so the list can close.
-    XGrabPointer(FDisplay, window->xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    FPointerGrabbed =
+        XGrabPointer(FDisplay, window->xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
 }
 
 void X11Peer::SetCursor(CursorShape shape) {
-    static constexpr unsigned kFontShapes[] = {XC_left_ptr,         XC_xterm,           XC_watch,
-                                               XC_crosshair,        XC_sb_h_double_arrow, XC_sb_v_double_arrow};
+    static constexpr unsigned kFontShapes[] = {
+        XC_left_ptr, XC_xterm, XC_watch, XC_crosshair, XC_sb_h_double_arrow, XC_sb_v_double_arrow};
     const auto index = std::size_t(shape);
     if (index >= FCursors.size()) return;
     if (shape == FCursorShape && FCursors[index]) return;
@@ -330,3 +336,5 @@ void X11Peer::SetCursor(CursorShape shape) {
 }
 
 }  // namespace win::peer::x11
+
+std::unique_ptr<win::peer::Peer> win::peer::MakeX11Peer() { return std::make_unique<x11::X11Peer>(); }

@@ -2,10 +2,6 @@
 // The X11 peer: real top-level windows through Xlib, with XKB for the lock keys and MIT-SHM for
 // presenting. One connection, one screen; every call comes from the one thread of the program.
 #pragma once
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-
 #include <array>
 #include <chrono>
 #include <memory>
@@ -13,7 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+// Before the X headers, whose macros (CursorShape, None, Status) would rewrite our names.
 #include "win/peer/Peer.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#undef CursorShape  // a query class of XQueryBestSize; ours is the enum
 
 namespace win::peer::x11 {
 
@@ -21,8 +23,8 @@ namespace win::peer::x11 {
 // the order of kAtomNames in X11Peer.cpp.
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, utf8String, netWmName, netWmIcon, netWmState, netWmStateModal,
-        netWmWindowType, netWmWindowTypeDialog, netActiveWindow, clipboard, targets, text, incr,
-        ourSelection, numLock, capsLock, scrollLock;
+        netWmWindowType, netWmWindowTypeDialog, netActiveWindow, clipboard, targets, text, incr, ourSelection,
+        numLock, capsLock, scrollLock;
 };
 
 // The pixels last shown in a window, kept whole so that an exposed part is shown again without
@@ -55,7 +57,8 @@ struct X11Window {
     bool modal = false;
     bool mapped = false;
     bool focusWhenMapped = false;
-    RECT bounds;  // client area in root coordinates, as last requested or reported
+    bool presented = false;  // a frame has been shown; the image is kept from the second on
+    RECT bounds;             // client area in root coordinates, as last requested or reported
     std::unique_ptr<WindowImage> image;
     XIC inputContext = nullptr;
 };
@@ -93,9 +96,10 @@ private:
     // Presenting (X11Present.cpp).
     void EnsureImage(X11Window& window, int width, int height);
     void CopyPixels(WindowImage& image, const Framebuffer& pixels, const RECT& area) const;
+    void EnsureGc(X11Window& window);
+    void PutFromFramebuffer(X11Window& window, const Framebuffer& pixels, const RECT& area);
     void PutImage(X11Window& window, const RECT& area);
     void WaitForPut(X11Window& window);
-    bool SharedMemoryUsable();
     bool ReshowExposed(X11Window& window, const RECT& area);
 
     // Input (X11Input.cpp).
@@ -122,7 +126,7 @@ private:
     Window FRoot = 0;
     Visual* FVisual = nullptr;
     int FDepth = 0;
-    Colormap FColormap = 0;  // ours when the visual is not the default one
+    Colormap FColormap = 0;      // ours when the visual is not the default one
     bool FDirectPixels = false;  // the visual's pixels are our 0x00RRGGBB, byte for byte
     GC FGc = nullptr;
     Atoms FAtoms{};
@@ -132,8 +136,13 @@ private:
     PeerWindow FNextId = 1;
     PeerWindow FFocused = 0;
     Time FLastTime = CurrentTime;  // of the last input event: selections are owned from then
+    // While the pointer is in one of our windows, or grabbed, every motion comes to us: its
+    // position is known without asking the server, which the window layer does for every message.
+    POINT FPointer;
+    PeerWindow FPointerWindow = 0;  // the window the pointer is in, 0 when outside ours
+    bool FPointerGrabbed = false;
 
-    // MIT-SHM: unknown until the first frame, then probed once.
+    // MIT-SHM: unknown until the first kept image, then probed once.
     enum class ShmState { Unknown, Usable, Unusable };
     ShmState FShm = ShmState::Unknown;
     int FShmCompletion = -1;  // event type of XShmCompletionEvent

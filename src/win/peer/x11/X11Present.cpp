@@ -1,6 +1,8 @@
 // src/win/peer/x11/X11Present.cpp
 // Showing framebuffers: one image per window, in shared memory when the server can attach it,
 // updated and put only where the window layer says pixels changed.
+#include "win/peer/x11/X11Peer.h"
+
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -8,15 +10,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "win/peer/x11/X11Peer.h"
-
 namespace win::peer::x11 {
 
 namespace {
 
-// Set by the error handler's caller through XSync when probing shared memory.
+// While the first segment is attached, a refusal of the attach (or of its detach, after a
+// refusal) is noted here; other errors go to the handler that was installed before.
+constexpr unsigned char kShmAttach = 1, kShmDetach = 2;  // minor codes of MIT-SHM requests
 bool gAttachFailed = false;
-int CatchAttachError(Display*, XErrorEvent*) {
+XErrorHandler gOuterHandler = nullptr;
+int CatchAttachError(Display* display, XErrorEvent* error) {
+    const bool shm =
+        error->request_code >= 128 && (error->minor_code == kShmAttach || error->minor_code == kShmDetach);
+    if (!shm) return gOuterHandler ? gOuterHandler(display, error) : 0;
     gAttachFailed = true;
     return 0;
 }
@@ -52,11 +58,13 @@ unsigned long PlaceChannel(unsigned value8, unsigned long mask) {
 WindowImage::WindowImage(Display* display, Visual* visual, int depth, int width, int height, bool shared)
     : FDisplay(display) {
     if (shared) {
-        FImage = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &FSegment, unsigned(width),
-                                 unsigned(height));
+        FImage = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &FSegment,
+                                 unsigned(width), unsigned(height));
         if (FImage) {
-            FSegment.shmid = shmget(IPC_PRIVATE, std::size_t(FImage->bytes_per_line) * FImage->height, IPC_CREAT | 0600);
-            void* address = FSegment.shmid >= 0 ? shmat(FSegment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+            FSegment.shmid =
+                shmget(IPC_PRIVATE, std::size_t(FImage->bytes_per_line) * FImage->height, IPC_CREAT | 0600);
+            void* address =
+                FSegment.shmid >= 0 ? shmat(FSegment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
             if (address == reinterpret_cast<void*>(-1)) {
                 if (FSegment.shmid >= 0) shmctl(FSegment.shmid, IPC_RMID, nullptr);
                 XDestroyImage(FImage);
@@ -73,8 +81,8 @@ WindowImage::WindowImage(Display* display, Visual* visual, int depth, int width,
     }
     if (!FImage) {
         const int pad = 32;
-        FImage = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width), unsigned(height),
-                              pad, 0);
+        FImage = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width),
+                              unsigned(height), pad, 0);
         if (FImage) {
             FHeap.assign(std::size_t(FImage->bytes_per_line) * FImage->height, 0);
             FImage->data = FHeap.data();
@@ -93,35 +101,34 @@ WindowImage::~WindowImage() {
 }
 
 // Shared memory needs a local server that accepts our segment; a remote display or a server
-// in another IPC namespace refuses it, which only a round trip tells. Probed once.
-bool X11Peer::SharedMemoryUsable() {
-    if (FShm != ShmState::Unknown) return FShm == ShmState::Usable;
-    FShm = ShmState::Unusable;
-    if (!XShmQueryExtension(FDisplay)) return false;
-    FShmCompletion = XShmGetEventBase(FDisplay) + ShmCompletion;
-    auto probe = std::make_unique<WindowImage>(FDisplay, FVisual, FDepth, 1, 1, true);
-    if (!probe->Shared()) return false;
-    gAttachFailed = false;
-    XErrorHandler previous = XSetErrorHandler(CatchAttachError);
-    XSync(FDisplay, False);
-    XSetErrorHandler(previous);
-    if (gAttachFailed) {
-        // The server never attached, so the detach must not reach it either.
-        XSetErrorHandler(CatchAttachError);
-        probe.reset();
-        XSync(FDisplay, False);
-        XSetErrorHandler(previous);
-        return false;
-    }
-    FShm = ShmState::Usable;
-    return true;
-}
-
+// in another IPC namespace refuses it, which only a round trip tells. Asked once, with the first
+// image that would use it.
 void X11Peer::EnsureImage(X11Window& window, int width, int height) {
     if (window.image && window.image->Width() == width && window.image->Height() == height) return;
     WaitForPut(window);
     window.image.reset();
-    window.image = std::make_unique<WindowImage>(FDisplay, FVisual, FDepth, width, height, SharedMemoryUsable());
+    if (FShm == ShmState::Unknown) {
+        FShm = ShmState::Unusable;
+        if (XShmQueryExtension(FDisplay)) {
+            FShmCompletion = XShmGetEventBase(FDisplay) + ShmCompletion;
+            gAttachFailed = false;
+            XErrorHandler previous = XSetErrorHandler(CatchAttachError);
+            gOuterHandler = previous;
+            auto image = std::make_unique<WindowImage>(FDisplay, FVisual, FDepth, width, height, true);
+            XSync(FDisplay, False);
+            if (image->Shared() && !gAttachFailed) {
+                FShm = ShmState::Usable;
+                window.image = std::move(image);
+            } else {
+                image.reset();  // its detach is refused too: the server never attached it
+                XSync(FDisplay, False);
+            }
+            XSetErrorHandler(previous);
+            if (window.image) return;
+        }
+    }
+    window.image =
+        std::make_unique<WindowImage>(FDisplay, FVisual, FDepth, width, height, FShm == ShmState::Usable);
 }
 
 void X11Peer::CopyPixels(WindowImage& image, const Framebuffer& pixels, const RECT& area) const {
@@ -143,16 +150,20 @@ void X11Peer::CopyPixels(WindowImage& image, const Framebuffer& pixels, const RE
         }
 }
 
+void X11Peer::EnsureGc(X11Window& window) {
+    if (FGc) return;
+    XGCValues values{};
+    values.graphics_exposures = False;  // no NoExpose event after every put
+    FGc = XCreateGC(FDisplay, window.xid, GCGraphicsExposures, &values);
+}
+
 void X11Peer::PutImage(X11Window& window, const RECT& area) {
-    if (!FGc) {
-        XGCValues values{};
-        values.graphics_exposures = False;  // no NoExpose event after every put
-        FGc = XCreateGC(FDisplay, window.xid, GCGraphicsExposures, &values);
-    }
+    EnsureGc(window);
     WindowImage& image = *window.image;
     const auto w = unsigned(area.right - area.left), h = unsigned(area.bottom - area.top);
     if (image.Shared()) {
-        XShmPutImage(FDisplay, window.xid, FGc, image.Image(), area.left, area.top, area.left, area.top, w, h, True);
+        XShmPutImage(FDisplay, window.xid, FGc, image.Image(), area.left, area.top, area.left, area.top, w, h,
+                     True);
         image.putPending = true;
     } else {
         XPutImage(FDisplay, window.xid, FGc, image.Image(), area.left, area.top, area.left, area.top, w, h);
@@ -182,21 +193,44 @@ void X11Peer::WaitForPut(X11Window& window) {
     window.image->putPending = false;
 }
 
+// The first frame of a window goes to the server straight from the framebuffer: no image to
+// allocate and fill, no shared memory to set up, which would cost more than the frame itself
+// at start-up. From the second frame on, the window keeps its image (see WindowImage).
+void X11Peer::PutFromFramebuffer(X11Window& window, const Framebuffer& pixels, const RECT& area) {
+    XImage* image = XCreateImage(FDisplay, FVisual, unsigned(FDepth), ZPixmap, 0,
+                                 const_cast<char*>(reinterpret_cast<const char*>(pixels.Data())),
+                                 unsigned(pixels.Width()), unsigned(pixels.Height()), 32, pixels.Width() * 4);
+    if (!image) return;
+    EnsureGc(window);
+    XPutImage(FDisplay, window.xid, FGc, image, area.left, area.top, area.left, area.top,
+              unsigned(area.right - area.left), unsigned(area.bottom - area.top));
+    image->data = nullptr;  // the framebuffer's, not Xlib's to free
+    XDestroyImage(image);
+}
+
 void X11Peer::Present(PeerWindow w, const Framebuffer& pixels, const RECT& changed) {
     X11Window* window = Find(w);
     if (!window || pixels.Width() <= 0 || pixels.Height() <= 0) return;
+    const bool first = !window->presented;
+    window->presented = true;
+    FPresentedOnce = true;
+    if (first && FDirectPixels) {
+        const RECT area = Clip(changed, pixels.Width(), pixels.Height());
+        if (!Empty(area)) PutFromFramebuffer(*window, pixels, area);
+        XFlush(FDisplay);
+        return;
+    }
     const bool fresh = !window->image || window->image->Width() != pixels.Width() ||
                        window->image->Height() != pixels.Height();
     EnsureImage(*window, pixels.Width(), pixels.Height());
     if (!window->image->Valid()) return;
-    // A new image starts empty: it takes the whole framebuffer, so exposures can be answered from it.
-    const RECT area = fresh ? RECT{0, 0, pixels.Width(), pixels.Height()} : Clip(changed, pixels.Width(), pixels.Height());
-    if (Empty(area)) return;
+    const RECT area = Clip(changed, pixels.Width(), pixels.Height());
     WaitForPut(*window);
-    CopyPixels(*window->image, pixels, area);
+    // A new image starts empty: it takes the whole framebuffer, so exposures can be answered from it.
+    CopyPixels(*window->image, pixels, fresh ? RECT{0, 0, pixels.Width(), pixels.Height()} : area);
+    if (Empty(area)) return;
     PutImage(*window, area);
     XFlush(FDisplay);
-    FPresentedOnce = true;
 }
 
 // An exposed part is shown again from the image we keep; only what it does not cover goes to
