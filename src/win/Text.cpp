@@ -2,7 +2,6 @@
 // Text output and measurement of the interface: TextOut, ExtTextOut, extents and DrawText with
 // its line breaking, alignment and "&" prefixes. Glyphs come from the DC's realised font.
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 

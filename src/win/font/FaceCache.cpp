@@ -280,7 +280,6 @@ Glyph SizedFace::RenderFallback(char32_t c) {
             if (index != 0) {
                 Glyph g = other->Render(index);
                 g.index = 0;
-                g.fromFallback = true;
                 return g;
             }
         }

@@ -73,10 +73,9 @@ struct Glyph {
     int top = 0;   // from the baseline up to the first row
     int width = 0;
     int height = 0;
-    int advance = 0;    // pixels
-    FT_UInt index = 0;  // glyph index in its face, for kerning; 0 for a glyph of a fallback face
-    bool fromFallback = false;
-    bool binary = false;                 // coverage is only 0 or 255 (raster faces): no blending needed
+    int advance = 0;      // pixels
+    FT_UInt index = 0;    // glyph index in its face, for kerning; 0 for a glyph of a fallback face
+    bool binary = false;  // coverage is only 0 or 255 (raster faces): no blending needed
     std::vector<std::uint8_t> coverage;  // width * height
 };
 
