@@ -34,13 +34,16 @@ asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) -LE e2e
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps --fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	@for f in build/fuzz/bin/fuzz_*; do \
+	  n=$$(basename $$f); \
 	  echo "== $$f ($(FUZZ_SECONDS) s)"; \
-	  mkdir -p build/fuzz/corpus-$$(basename $$f); \
-	  $$f -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus-$$(basename $$f) fuzz/seeds/$$(basename $$f) || exit 1; \
+	  mkdir -p build/fuzz/corpus-$$n; \
+	  dict=; if [ -f fuzz/$$n.dict ]; then dict=-dict=fuzz/$$n.dict; fi; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) $$dict build/fuzz/corpus-$$n fuzz/seeds/$$n || exit 1; \
 	done
 
 format:

@@ -135,12 +135,14 @@ public:
     template <typename G, typename S>
     TClassBuilder& Int(std::string name, G get, S set, std::optional<std::int64_t> def = std::nullopt) {
         using V = std::decay_t<decltype((std::declval<const T&>().*get)())>;
+        using N = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, std::type_identity<V>>::type;
         FInfo.properties.push_back(
             {name,
              [name, set](TPersistent& o, const TPropValue& v, TReadContext&) {
                  if (v.kind != TPropValue::Kind::Integer)
                      throw EPropertyError("property " + name + " needs a whole number");
-                 if (v.integer < std::numeric_limits<V>::min() || v.integer > std::numeric_limits<V>::max())
+                 if (v.integer < std::int64_t(std::numeric_limits<N>::min()) ||
+                     v.integer > std::int64_t(std::numeric_limits<N>::max()))
                      throw EPropertyError("value out of range for property " + name);
                  (static_cast<T&>(o).*set)(static_cast<V>(v.integer));
              },
@@ -272,8 +274,9 @@ public:
         return *this;
     }
     // An event, bound by method name to the root's published methods.
-    template <typename E>
-    TClassBuilder& Event(std::string name, E T::*field) {
+    template <typename E, typename C>
+        requires std::is_base_of_v<C, T>
+    TClassBuilder& Event(std::string name, E C::*field) {
         FInfo.properties.push_back(
             {name,
              [name, field](TPersistent& o, const TPropValue& v, TReadContext& context) {
@@ -329,8 +332,9 @@ public:
                                  }});
         return *this;
     }
-    template <typename C>
-    TClassBuilder& Field(std::string name, C* T::*field) {
+    template <typename C, typename Owner>
+        requires std::is_base_of_v<Owner, T>
+    TClassBuilder& Field(std::string name, C* Owner::*field) {
         FInfo.fields.push_back({name, [field](TObject& root, TComponent* component) {
                                     static_cast<T&>(root).*field = dynamic_cast<C*>(component);
                                 }});
