@@ -227,4 +227,34 @@ bool SaveScreenshot(const std::string& path) {
     return win::WritePng(CaptureScreen(), path.c_str());
 }
 
+unsigned long FindWindowByTitle(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        char* name = nullptr;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+            XFetchName(display, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return found;
+}
+
+bool WindowOrigin(unsigned long window, int& x, int& y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    Window child = 0;
+    const bool ok = XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    XCloseDisplay(display);
+    return ok;
+}
+
 }  // namespace e2e

@@ -65,4 +65,9 @@ win::Framebuffer CaptureScreen(int x, int y, int width, int height);
 // Writes a capture of the whole screen to `path` (PNG); false when it cannot.
 bool SaveScreenshot(const std::string& path);
 
+// The mapped top-level window titled `title`, 0 when there is none; and where its client area
+// stands on the screen.
+unsigned long FindWindowByTitle(const std::string& title);
+bool WindowOrigin(unsigned long window, int& x, int& y);
+
 }  // namespace e2e

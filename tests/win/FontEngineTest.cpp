@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <set>
 
-#include "win/BdfFixture.h"
+#include "support/BdfFixture.h"
 #include "win/font/FontCatalog.h"
 #include "win/font/FontEngine.h"
 #include "win/font/Utf8.h"

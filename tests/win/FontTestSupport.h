@@ -4,7 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "win/BdfFixture.h"
+#include "support/BdfFixture.h"
 #include "win/System.h"
 #include "win/Windows.h"
 #include "win/font/FontEngine.h"

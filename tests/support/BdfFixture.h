@@ -1,4 +1,4 @@
-// tests/win/BdfFixture.h
+// tests/support/BdfFixture.h
 // Writes a small raster font family as BDF files (a text format) into a fresh folder, so font
 // tests have raster faces whose sizes and cells they know.
 #pragma once

@@ -1,0 +1,92 @@
+// tests/e2e/DemoTest.cpp
+// The demo as a new user meets it after `make run`: the memo's text in bold yellow on maroon,
+// the font list with its TrueType marks, and a picked face applied to the memo at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "e2e/Xvfb.h"
+
+namespace {
+
+constexpr win::Pixel kMaroon = 0x800000;
+constexpr win::Pixel kYellow = 0xFFFF00;
+constexpr win::Pixel kGray = 0x808080;
+constexpr win::Pixel kBlack = 0x000000;
+constexpr win::Pixel kWhite = 0xFFFFFF;
+
+// The memo's part of the client area: Panel1 starts at y = 41, its border is 8 pixels.
+constexpr int kMemoLeft = 8, kMemoTop = 49, kMemoWidth = 515, kMemoHeight = 216;
+
+// Waits, for a few seconds at most, until `done` holds; the screen is another process's.
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 250; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+int Count(const win::Framebuffer& image, win::Pixel pixel) {
+    int n = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) n += image.At(x, y) == pixel;
+    return n;
+}
+
+std::string Output(const std::string& name) { return std::string(E2E_OUTPUT_DIR) + "/" + name; }
+
+class DemoOnX11 : public testing::Test {
+protected:
+    e2e::Xvfb server;
+    e2e::Program program{{FONTTEST_BINARY}};
+    unsigned long form = 0;
+    int x = 0, y = 0;  // the client area's origin on the screen
+
+    void SetUp() override {
+        ASSERT_TRUE(Eventually([&] { return (form = e2e::FindWindowByTitle("Form1")) != 0; }))
+            << "no window titled Form1; the program said: " << program.Errors();
+        ASSERT_TRUE(e2e::WindowOrigin(form, x, y));
+    }
+    win::Framebuffer Memo() { return e2e::CaptureScreen(x + kMemoLeft, y + kMemoTop, kMemoWidth, kMemoHeight); }
+    void Click(int clientX, int clientY) {
+        e2e::Xdotool({"mousemove", std::to_string(x + clientX), std::to_string(y + clientY)});
+        e2e::Xdotool({"click", "1"});
+    }
+};
+
+TEST_F(DemoOnX11, ShowsTheMemoAndAppliesAPickedFace) {
+    // Bold yellow text on maroon, most of the memo being background.
+    ASSERT_TRUE(Eventually([&] {
+        const win::Framebuffer memo = Memo();
+        return Count(memo, kMaroon) > kMemoWidth * kMemoHeight / 2 && Count(memo, kYellow) > 500;
+    })) << program.Errors();
+    EXPECT_TRUE(e2e::SaveScreenshot(Output("demo-start.png")));
+    const win::Framebuffer before = Memo();
+
+    // The font combo at (8, 8) of the toolbar, 145 × 24: open its list.
+    Click(8 + 60, 8 + 12);
+    // The open list lies below the box, white where the toolbar and the memo were.
+    ASSERT_TRUE(Eventually([&] {
+        const win::Framebuffer list = e2e::CaptureScreen(x + 40, y + 34, 100, 8 * 18 - 4);
+        return Count(list, kWhite) > 100 * (8 * 18 - 4) / 2;
+    })) << "the list did not open";
+    // TrueType rows carry the grey and black mark two pixels into the row.
+    const win::Framebuffer marks = e2e::CaptureScreen(x + 8, y + 32, 16, 8 * 18);
+    EXPECT_GT(Count(marks, kGray), 10);
+    EXPECT_GT(Count(marks, kBlack), 10);
+    EXPECT_TRUE(e2e::SaveScreenshot(Output("demo-font-list.png")));
+
+    // Pick the third row with the mouse: the list closes and the memo takes the face at once.
+    Click(8 + 60, 32 + 2 * 18 + 9);
+    ASSERT_TRUE(Eventually([&] { return Memo() != before; })) << "the memo did not change";
+    const win::Framebuffer after = Memo();
+    EXPECT_GT(Count(after, kMaroon), kMemoWidth * kMemoHeight / 2) << "the colours stay";
+    EXPECT_GT(Count(after, kYellow), 500);
+    EXPECT_TRUE(e2e::SaveScreenshot(Output("demo-face-picked.png")));
+}
+
+}  // namespace
