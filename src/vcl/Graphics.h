@@ -14,13 +14,20 @@
 
 class TGraphicsObject : public TPersistent {
 public:
+    TGraphicsObject() = default;
+    // A copy would share the GDI handle; Assign copies the attributes instead.
+    TGraphicsObject(const TGraphicsObject&) = delete;
+    TGraphicsObject& operator=(const TGraphicsObject&) = delete;
     ~TGraphicsObject() override;
     const char* ClassName() const override { return "TGraphicsObject"; }
     TNotifyEvent OnChange;
 
 protected:
-    virtual void Changed();  // drops the handle, then fires OnChange
+    // Lets go of the handle, fires OnChange, then deletes the old handle: a canvas that has it
+    // selected puts it out of its DC in OnChange, and a handler asking for Handle gets a new one.
+    virtual void Changed();
     virtual void FreeHandle() = 0;
+    virtual HGDIOBJ TakeHandle() = 0;  // the handle, which the caller now owns; none is kept
 };
 
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
@@ -53,6 +60,7 @@ public:
 
 protected:
     void FreeHandle() override;
+    HGDIOBJ TakeHandle() override;
 
 private:
     std::string FName = "System";
@@ -85,6 +93,7 @@ public:
 
 protected:
     void FreeHandle() override;
+    HGDIOBJ TakeHandle() override;
 
 private:
     TColor FColor = clBlack;
@@ -110,6 +119,7 @@ public:
 
 protected:
     void FreeHandle() override;
+    HGDIOBJ TakeHandle() override;
 
 private:
     TColor FColor = clWhite;
@@ -128,9 +138,10 @@ public:
     ~TCanvas() override;
     const char* ClassName() const override { return "TCanvas"; }
 
-    HDC Handle();  // asks CreateHandle when there is none
+    HDC Handle();            // asks CreateHandle when there is none
     void SetHandle(HDC dc);  // the canvas does not free a handle given to it
     bool HandleAllocated() const { return FHandle != nullptr; }
+    HDC HandleValue() const { return FHandle; }  // the DC as it is, without making one
     TPen* Pen() { return &FPen; }
     TBrush* Brush() { return &FBrush; }
     TFont* Font() { return &FFont; }
@@ -144,7 +155,7 @@ public:
     void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
     void Polyline(const TPoint* points, int count);
     void Polygon(const TPoint* points, int count);
-    void FillRect(const TRect& r);  // with the brush
+    void FillRect(const TRect& r);   // with the brush
     void FrameRect(const TRect& r);  // with the brush
     void DrawFocusRect(const TRect& r);
     void TextOut(int x, int y, std::string_view text);
@@ -164,9 +175,9 @@ public:
 
 protected:
     virtual void CreateHandle() {}  // a canvas that finds its own DC overrides this
-    void SetHandleValue(HDC dc);  // for CreateHandle: takes dc without freeing anything
-    void RequiredState();  // makes sure a handle exists and pen, brush, font are selected
-    void DeselectObjects();  // puts the DC's original objects back, before the DC is released
+    void SetHandleValue(HDC dc);    // for CreateHandle: takes dc without freeing anything
+    void RequiredState();           // makes sure a handle exists and pen, brush, font are selected
+    void DeselectObjects();         // puts the DC's original objects back, before the DC is released
     void Changing();
     void Changed();
 
@@ -222,7 +233,10 @@ public:
 private:
     class TBitmapCanvas;
     void Changed();
+    void FreeContext();  // takes the image out of the canvas's DC and frees that DC
     HBITMAP FHandle = nullptr;
+    int FWidth = 0;  // kept without an image too: Width may be set before Height
+    int FHeight = 0;
     std::unique_ptr<TBitmapCanvas> FCanvas;
     bool FTransparent = false;
 };
@@ -238,7 +252,7 @@ public:
     const char* ClassName() const override { return "TControlCanvas"; }
     TControl* Control() const { return FControl; }
     void SetControl(TControl* control);  // releases the DC of the previous control
-    void FreeHandle();  // releases the DC now; the next use gets a new one
+    void FreeHandle();                   // releases the DC now; the next use gets a new one
     // Painting hands the canvas the DC of BeginPaint for the duration of a paint.
     void UpdateTextFlags() {}
 
@@ -246,7 +260,17 @@ protected:
     void CreateHandle() override;
 
 private:
+    friend void FreeDeviceContexts(HWND window);
+    friend void FreeDeviceContexts();
     TControl* FControl = nullptr;
     HDC FDeviceContext = nullptr;
     HWND FWindowHandle = nullptr;
 };
+
+// Releases the DC of every control canvas bound to `window`; run before the window is destroyed.
+void FreeDeviceContexts(HWND window);
+// Releases the DCs of all control canvases, so that none outlives a moved or re-parented control.
+void FreeDeviceContexts();
+
+// Publishes TFont, TPen and TBrush for form resources.
+void RegisterGraphicsClasses();
