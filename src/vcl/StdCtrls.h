@@ -19,14 +19,15 @@ using TDrawItemEvent = TEvent<TWinControl* /*Control*/, int /*Index*/, TRect /*R
 using TMeasureItemEvent = TEvent<TWinControl* /*Control*/, int /*Index*/, int& /*Height*/>;
 
 enum TComboBoxStyle : std::uint8_t {
-    csDropDown,  // an edit field and a drop-down list
-    csSimple,  // an edit field and a list that is always shown
-    csDropDownList,  // a selection field without editing, and a drop-down list
-    csOwnerDrawFixed,  // like csDropDownList, with fixed-height rows drawn by DrawItem
+    csDropDown,           // an edit field and a drop-down list
+    csSimple,             // an edit field and a list that is always shown
+    csDropDownList,       // a selection field without editing, and a drop-down list
+    csOwnerDrawFixed,     // like csDropDownList, with fixed-height rows drawn by DrawItem
     csOwnerDrawVariable,  // like csOwnerDrawFixed, with rows measured by MeasureItem
 };
 
 class TComboListPopup;  // the open list, a borderless window below (or above) the box
+class TTextBuffer;      // the edit field's text, caret, selection and undo
 
 class TCustomComboBox : public TWinControl {
 public:
@@ -56,14 +57,20 @@ public:
     // Setting the text from code calls no Change; with an edit field it selects the entry that
     // equals it (ignoring case), as the platform's combo box does.
     void SetText(const std::string& text) override;
-    int SelStart() const { return FSelStart; }
-    int SelLength() const { return FSelLength; }
+    // The edit field's selection, in bytes of the text (csDropDown and csSimple).
+    int SelStart() const;
+    int SelLength() const;
     void SetSelStart(int start);
     void SetSelLength(int length);
     std::string SelText() const;
     void SelectAll();
     TCanvas* Canvas() { return FCanvas.get(); }
     void WndProc(TMessage& message) override;
+    // The open list's window while the list is shown (else nullptr), for tests and benchmarks.
+    HWND ListHandle() const;
+    // Where the selection field of the closed box is: (3, 3, Width - 3 - button, Height - 3).
+    TRect SelectionFieldRect() const;
+    TRect ButtonRect() const;  // the drop-down button at the right
 
     TNotifyEvent OnChange;
     TNotifyEvent OnDropDown;
@@ -89,26 +96,49 @@ protected:
     void KeyPress(char32_t& key) override;
     bool WantsKey(WORD key) const override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void DoExit() override;
+    void DestroyWnd() override;
 
 private:
     friend class TComboListPopup;
     friend class TComboBoxStrings;
     void ItemsChanged();
+    void ItemInserted(int index);
+    void ItemDeleted(int index);
+    void ItemsCleared();
     void SelectByUser(int index);  // text, OnClick, then Change
     bool HasEditField() const { return FStyle == csDropDown || FStyle == csSimple; }
+    bool IsOwnerDraw() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+    void OpenList(bool byMouse);
+    void CloseList(bool takeHighlight);  // hides the list; with takeHighlight, picks its row
+    void PickFromList(int index);
+    void ButtonReleased();
+    void MoveSelection(int delta, bool toEnd);  // arrows, pages, Home and End
+    void SelectByLetter(char32_t letter);
+    void EditChanged();  // the user edited the text: it goes to Text, then Change
+    bool EditKey(WORD key, TShiftState shift);
+    void EditChar(char32_t c);
+    void PaintListRows(HDC dc, TComboListPopup& list);
+    // Prepares the canvas for one row or the selection field, draws it, then its focus rectangle.
+    void PaintItem(int index, const TRect& rect, bool selected, bool focused);
+    void PaintEditField(HDC dc, const TRect& field);
+    int EditTextX() const;
+    int EditOffsetAt(int x);
     std::unique_ptr<TStrings> FItems;
     std::unique_ptr<TControlCanvas> FCanvas;
-    TComboListPopup* FPopup = nullptr;  // owned while open
+    std::unique_ptr<TComboListPopup> FPopup;  // made at the first opening, hidden when closed
+    std::unique_ptr<TTextBuffer> FEdit;       // the edit field's text, caret, selection, undo
     TComboBoxStyle FStyle = csDropDown;
     int FItemIndex = -1;
     bool FSorted = false;
     int FItemHeight = 16;
     int FDropDownCount = 8;
     int FMaxLength = 0;
-    int FSelStart = 0;
-    int FSelLength = 0;
-    std::string FUndoText;
+    int FEditScroll = 0;          // pixels of the text scrolled off at the left of the edit field
+    bool FButtonPressed = false;  // the list is being opened with the mouse on the button
+    bool FSelecting = false;      // the mouse is selecting text in the edit field
 };
 
 // The combo box with everything published.
@@ -177,6 +207,10 @@ public:
     void SetWantReturns(bool v) { FWantReturns = v; }
     bool WantTabs() const { return FWantTabs; }
     void SetWantTabs(bool v) { FWantTabs = v; }
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle style);  // bsSingle (sunken with Ctl3D) or bsNone
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool value);
     // The whole text, lines joined by "\r\n" as the platform's memo has it.
     std::string GetText() const;
     void SetText(const std::string& text) override;
@@ -189,7 +223,9 @@ public:
     void SetSelText(const std::string& text) override;
     void Undo() override;
     bool CanUndo() const override;
-    TPoint CaretPos() const;  // line and byte column
+    TPoint CaretPos() const;      // line and byte column
+    int TopLine() const;          // the first visual line shown
+    int VisualLineCount() const;  // lines as shown, after word wrap
     void WndProc(TMessage& message) override;
 
 protected:
@@ -212,6 +248,8 @@ private:
     bool FWordWrap = true;
     bool FWantReturns = true;
     bool FWantTabs = false;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FHideSelection = true;
 };
 
 class TMemo : public TCustomMemo {

@@ -1,0 +1,145 @@
+// src/vcl/TextEdit.cpp
+// UTF-8 stepping, word movement and the shared edit buffer with its one step of undo.
+#include "vcl/TextEdit.h"
+
+#include <algorithm>
+
+namespace utf8 {
+namespace {
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t Next(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return s.size();
+    ++i;
+    while (i < s.size() && IsContinuation(s[i])) ++i;
+    return i;
+}
+
+std::size_t Prev(std::string_view s, std::size_t i) {
+    if (i == 0) return 0;
+    i = std::min(i, s.size());
+    --i;
+    while (i > 0 && IsContinuation(s[i])) --i;
+    return i;
+}
+
+std::size_t Floor(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return s.size();
+    while (i > 0 && IsContinuation(s[i])) --i;
+    return i;
+}
+
+void Append(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t CutAt(std::string_view s, std::size_t maxBytes) {
+    if (s.size() <= maxBytes) return s.size();
+    return Floor(s, maxBytes);
+}
+}  // namespace utf8
+
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+}  // namespace
+
+std::size_t WordLeft(std::string_view s, std::size_t i) {
+    i = std::min(i, s.size());
+    while (i > 0 && IsBlank(s[i - 1])) --i;
+    while (i > 0 && !IsBlank(s[i - 1])) --i;
+    return i;
+}
+
+std::size_t WordRight(std::string_view s, std::size_t i) {
+    while (i < s.size() && !IsBlank(s[i])) ++i;
+    if (i < s.size() && s[i] == '\n') return i + 1;  // from a line's end to the next line
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return i;
+}
+
+void TTextBuffer::SetText(std::string text) {
+    FText = std::move(text);
+    FCaret = FAnchor = FText.size();
+    FUndo = {};
+}
+
+void TTextBuffer::SetSelection(std::size_t anchor, std::size_t caret) {
+    FAnchor = utf8::Floor(FText, std::min(anchor, FText.size()));
+    FCaret = utf8::Floor(FText, std::min(caret, FText.size()));
+}
+
+bool TTextBuffer::ReplaceSelection(std::string_view text, bool typing) {
+    const std::size_t start = SelStart(), end = SelEnd();
+    if (FMaxLength != 0) {
+        const std::size_t room =
+            FText.size() - (end - start) < FMaxLength ? FMaxLength - (FText.size() - (end - start)) : 0;
+        text = text.substr(0, utf8::CutAt(text, room));
+    }
+    return Replace(start, end, text, typing);
+}
+
+bool TTextBuffer::DeleteBackward() {
+    if (HasSelection()) return Replace(SelStart(), SelEnd(), {}, false);
+    if (FCaret == 0) return false;
+    return Replace(utf8::Prev(FText, FCaret), FCaret, {}, false);
+}
+
+bool TTextBuffer::DeleteForward() {
+    if (HasSelection()) return Replace(SelStart(), SelEnd(), {}, false);
+    if (FCaret >= FText.size()) return false;
+    return Replace(FCaret, utf8::Next(FText, FCaret), {}, false);
+}
+
+bool TTextBuffer::Replace(std::size_t start, std::size_t end, std::string_view text, bool typing) {
+    if (start == end && text.empty()) return false;
+    const bool merge =
+        typing && FUndo.valid && FUndo.typing && start == end && FUndo.pos + FUndo.inserted.size() == start;
+    if (merge) {
+        FUndo.inserted += text;
+    } else {
+        FUndo.valid = true;
+        FUndo.typing = typing;
+        FUndo.pos = start;
+        FUndo.removed = FText.substr(start, end - start);
+        FUndo.inserted = std::string(text);
+        FUndo.anchorBefore = FAnchor;
+        FUndo.caretBefore = FCaret;
+    }
+    FText.replace(start, end - start, text);
+    FCaret = FAnchor = start + text.size();
+    return true;
+}
+
+bool TTextBuffer::Undo() {
+    if (!FUndo.valid) return false;
+    UndoStep step = std::move(FUndo);
+    const std::size_t anchorNow = FAnchor, caretNow = FCaret;
+    FText.replace(step.pos, step.inserted.size(), step.removed);
+    FAnchor = std::min(step.anchorBefore, FText.size());
+    FCaret = std::min(step.caretBefore, FText.size());
+    // The undone change becomes the step that redoes it.
+    FUndo.valid = true;
+    FUndo.typing = false;
+    FUndo.pos = step.pos;
+    FUndo.removed = std::move(step.inserted);
+    FUndo.inserted = std::move(step.removed);
+    FUndo.anchorBefore = anchorNow;
+    FUndo.caretBefore = caretNow;
+    return true;
+}
