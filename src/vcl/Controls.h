@@ -18,7 +18,7 @@
 constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
-constexpr UINT CM_DIALOGKEY = CM_BASE + 5;  // WParam: key; Result 1 when handled
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5;   // WParam: key; Result 1 when handled
 constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;  // WParam: character; Result 1 when it was an accelerator
 constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;
 constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;
@@ -72,12 +72,12 @@ using TMsg = MSG;
 
 enum TControlStyleFlag : std::uint8_t {
     csAcceptsControls,  // may be the parent of other controls (in a form designer)
-    csCaptureMouse,  // captures the mouse while a button is held on it
+    csCaptureMouse,     // captures the mouse while a button is held on it
     csDesignInteractive,
     csClickEvents,  // a press and release on it is a click
     csFramed,
-    csSetCaption,  // copies a new Name into the caption while the caption equals the old name
-    csOpaque,  // paints its whole area, so the background is not erased
+    csSetCaption,    // copies a new Name into the caption while the caption equals the old name
+    csOpaque,        // paints its whole area, so the background is not erased
     csDoubleClicks,  // a second press is a double click, not another press
     csFixedWidth,
     csFixedHeight,
@@ -262,6 +262,8 @@ protected:
     virtual void VisibleChanging() {}
     virtual void SetZOrder(bool topMost);
     void SendCancelMode(TControl* sender);
+    // Scales position, size and (unless the font follows the parent) the font by m / d.
+    virtual void ChangeScale(int m, int d);
 
     TFont FFont;
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -357,7 +359,7 @@ public:
     virtual bool CanFocus() const;  // on a form; it and every parent visible and enabled
     bool Focused() const;
     virtual void SetFocus();  // through the parent form, so DoEnter and DoExit run
-    void Realign();  // docks the aligned children again
+    void Realign();           // docks the aligned children again
     void DisableAlign();
     void EnableAlign();
     void PaintTo(HDC dc, int x, int y);
@@ -365,6 +367,8 @@ public:
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetParent(TWinControl* parent) override;
+    TRect ClientRect() const override;  // the window's client area once there is a window
+    void ScaleBy(int m, int d);         // the children's positions, sizes and fonts
     void Invalidate() override;
     void Update() override;
     void WndProc(TMessage& message) override;
@@ -389,11 +393,11 @@ protected:
     // outermost among those of its kind; the others keep their order by position.
     virtual void AlignControls(TControl* control, TRect& rect);
     virtual void AdjustClientRect(TRect& rect) { (void)rect; }
-    virtual void PaintWindow(HDC dc);  // what the window itself paints (TCustomControl: Paint)
+    virtual void PaintWindow(HDC dc);             // what the window itself paints (TCustomControl: Paint)
     void PaintControls(HDC dc, TControl* first);  // the windowless children, bottom to top
-    void PaintHandler(TMessage& message);  // WM_PAINT: BeginPaint, PaintWindow, PaintControls
-    virtual void DoEnter();  // fires OnEnter
-    virtual void DoExit();  // fires OnExit
+    void PaintHandler(TMessage& message);         // WM_PAINT: BeginPaint, PaintWindow, PaintControls
+    virtual void DoEnter();                       // fires OnEnter
+    virtual void DoExit();                        // fires OnExit
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char32_t& key);
@@ -402,10 +406,15 @@ protected:
     bool DoKeyPress(TMessage& message);
     bool DoKeyUp(TMessage& message);
     // Does the control want Tab, arrows, Enter or Escape itself (instead of dialog navigation)?
-    virtual bool WantsKey(WORD key) const { (void)key; return false; }
+    virtual bool WantsKey(WORD key) const {
+        (void)key;
+        return false;
+    }
     void DefaultWndProc(TMessage& message);  // the window class's own handling: DefWindowProc
     void UpdateBounds();  // takes over the window's rectangle after the window system moved it
     void ShowControl(TControl* control);
+    void Loaded() override;  // puts the children read from a resource into their stored tab order
+    void ChangeScale(int m, int d) override;
     TCreateParams FCreateParams;
 
 private:
@@ -416,10 +425,11 @@ private:
     void AlignControl(TControl* control);
     void SetZOrderPosition(int position);
     HWND FHandle = nullptr;
-    std::vector<TControl*> FControls;  // every child, in creation order
+    std::vector<TControl*> FControls;    // every child, in creation order
     std::vector<TWinControl*> FTabList;  // windowed children in tab order
     TBrush FBrush;
     bool FTabStop = false;
+    std::int16_t FPendingTabOrder = -1;  // TabOrder read from a resource, applied in the parent's Loaded
     int FAlignLevel = 0;
     bool FShowing = false;
 };
@@ -446,5 +456,14 @@ void SetCaptureControl(TControl* control);
 TControl* FindDragTarget(TPoint screenPos, bool allowDisabled);
 // The control of this class library under a screen point: windowed, or windowless inside one.
 TControl* FindVCLWindow(TPoint screenPos);
+
+// The system cursor that stands for a cursor value (crDefault: the arrow).
+HCURSOR CursorHandle(TCursor cursor);
+// Shift state of mouse-message key flags, and of the keyboard now (Shift, Ctrl, Alt).
+TShiftState MouseShiftState(WPARAM keys);
+TShiftState KeyboardShiftState();
+// True when `ch` is the accelerator of `caption`: the character after the first '&' that is not
+// the last character ("&&" is a literal ampersand), compared without regard to case.
+bool IsAccel(char32_t ch, const std::string& caption);
 
 void RegisterControlsClasses();  // the published properties of TControl and its kin

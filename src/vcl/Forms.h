@@ -57,11 +57,14 @@ public:
     // had it and DoEnter of the new one, parents included, as the platform does.
     bool SetFocusedControl(TWinControl* control);
     void FocusControl(TWinControl* control);
+    // `control` (or a control inside it) can no longer hold the focus: it is disabled, hidden,
+    // or, with `removing`, leaving the form or being freed.
+    void DefocusControl(TWinControl* control, bool removing);
     bool Active() const { return FActive; }
 
     void Show();
-    void Close();  // OnCloseQuery, OnClose; a modal form sets ModalResult, others hide (or free)
-    void Release();  // frees the form once the current message is handled
+    void Close();              // OnCloseQuery, OnClose; a modal form sets ModalResult, others hide (or free)
+    void Release();            // frees the form once the current message is handled
     TModalResult ShowModal();  // a nested loop; other forms take no input meanwhile
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult r) { FModalResult = r; }
@@ -80,6 +83,10 @@ public:
 
     TCanvas* Canvas() { return FCanvas.get(); }
     void WndProc(TMessage& message) override;
+    // The client area: of the window once there is one, else what the frame of BorderStyle leaves.
+    TRect ClientRect() const override;
+    // The window style of the frame of `style` with `icons`, as CreateParams makes it.
+    static void FrameStyle(TFormBorderStyle style, TBorderIcons icons, DWORD& windowStyle, DWORD& exStyle);
 
 protected:
     // Reads the form resource `name` (an RCDATA text form resource) into this form, then scales
@@ -92,8 +99,13 @@ protected:
     virtual void Activate();
     virtual void Deactivate();
     void Loaded() override;
+    virtual void DoCreate();  // fires OnCreate, after the form resource is read
+    void ChangeScale(int m, int d) override;
 
 private:
+    void ShowingChanged();
+    void SetWindowFocus();  // the Windows focus to the active control, or to the form itself
+    void CloseModal();
     TFormBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
     TPosition FPosition = poDesigned;
@@ -106,6 +118,7 @@ private:
     TModalResult FModalResult = mrNone;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
+    int FFocusCount = 0;  // changes whenever the focus moves, so that a nested move ends an older one
     std::unique_ptr<TControlCanvas> FCanvas;
 };
 
@@ -136,7 +149,7 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();  // handles what is queued, without waiting
-    void HandleMessage();  // handles one message, or waits for one and runs the idle step
+    void HandleMessage();    // handles one message, or waits for one and runs the idle step
     void HandleException(TObject* sender, const std::exception& error);
     void ShowException(const std::exception& error);
     TCustomForm* MainForm() const { return FMainForm; }
@@ -166,9 +179,15 @@ public:
     // Modal loops of forms and dialogs take their messages through here, so OnMessage sees them.
     bool ProcessMessage(TMsg& msg);
     void Idle();  // the idle step: the hint search and the hint window
+    // Forgets every reference to a control that is being freed (hint, mouse tracking).
+    void ControlDestroyed(TControl* control);
+    THintWindow* HintWindow() const { return FHintWindow.get(); }  // nullptr until a hint was shown
 
 private:
     void HintMouseMessage(TControl* control, const TMsg& msg);
+    void TrackMouse(TControl* control);  // CM_MOUSELEAVE / CM_MOUSEENTER as the mouse moves
+    void ActivateHint();
+    static void HintTimerProc(HWND, UINT, std::uintptr_t, DWORD);
     TCustomForm* FMainForm = nullptr;
     std::string FTitle;
     std::string FHint;
@@ -179,6 +198,8 @@ private:
     bool FHandleCreated = false;
     HICON FIcon = nullptr;
     TControl* FHintControl = nullptr;
+    TControl* FMouseControl = nullptr;
+    std::uintptr_t FHintTimer = 0;
     std::unique_ptr<THintWindow> FHintWindow;
     friend class THintWindow;
 };
@@ -215,5 +236,9 @@ extern TScreen* Screen;
 // Makes a new application and screen, freeing the old ones and their forms.
 void InitApplication();
 void DoneApplication();
+
+// How ShowException shows an error message. The Dialogs unit installs its error dialog; the
+// default writes the message to stderr.
+extern std::function<void(const std::string& message)> ShowExceptionHook;
 
 void RegisterFormsClasses();

@@ -70,11 +70,13 @@ std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
     // ancestor's declaration had, so each property is written once, where it was first published.
     std::vector<const TPropInfo*> result;
     const std::vector<const TClassInfo*> chain = Ancestry(this);
+    // A class that publishes in an order of its own takes its redeclarations to its own place.
     for (auto c = chain.rbegin(); c != chain.rend(); ++c)
         for (const TPropInfo& p : (*c)->properties) {
             auto same = [&](const TPropInfo* q) { return SameText(q->name, p.name); };
-            if (std::find_if(result.begin(), result.end(), same) == result.end())
-                result.push_back(FindProperty(p.name));
+            auto found = std::find_if(result.begin(), result.end(), same);
+            if (found != result.end() && (*c)->ownOrder) result.erase(found), found = result.end();
+            if (found == result.end()) result.push_back(FindProperty(p.name));
         }
     return result;
 }

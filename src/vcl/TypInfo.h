@@ -91,6 +91,8 @@ struct TClassInfo {
     std::vector<TPropInfo> properties;
     std::vector<TMethodInfo> methods;
     std::vector<TFieldInfo> fields;
+    // Its properties are written in its own order, also those it declares again.
+    bool ownOrder = false;
 
     const TClassInfo* Parent() const;
     const TPropInfo* FindProperty(std::string_view prop) const;  // case-insensitive, walks parents
@@ -318,6 +320,11 @@ public:
                  return TPropValue::Ident(c->Name());
              },
              {}});
+        return *this;
+    }
+    // Writes the class's properties in the order it declares them, ancestors' included.
+    TClassBuilder& OwnOrder() {
+        FInfo.ownOrder = true;
         return *this;
     }
     // A property with hand-written read and write.
