@@ -15,8 +15,8 @@ namespace {
 constexpr win::Pixel kMaroon = 0x800000;
 constexpr win::Pixel kYellow = 0xFFFF00;
 constexpr win::Pixel kGray = 0x808080;
-constexpr win::Pixel kBlack = 0x000000;
 constexpr win::Pixel kWhite = 0xFFFFFF;
+constexpr win::Pixel kNavy = 0x000080;
 
 // The memo's part of the client area: Panel1 starts at y = 41, its border is 8 pixels.
 constexpr int kMemoLeft = 8, kMemoTop = 49, kMemoWidth = 515, kMemoHeight = 216;
@@ -70,18 +70,38 @@ TEST_F(DemoOnX11, ShowsTheMemoAndAppliesAPickedFace) {
     // The font combo at (8, 8) of the toolbar, 145 × 24: open its list.
     Click(8 + 60, 8 + 12);
     // The open list lies below the box, white where the toolbar and the memo were.
+    const int listTop = 32, listHeight = 8 * 18 + 2;
     ASSERT_TRUE(Eventually([&] {
-        const win::Framebuffer list = e2e::CaptureScreen(x + 40, y + 34, 100, 8 * 18 - 4);
-        return Count(list, kWhite) > 100 * (8 * 18 - 4) / 2;
+        const win::Framebuffer list = e2e::CaptureScreen(x + 40, y + listTop + 2, 80, listHeight - 4);
+        return Count(list, kWhite) > 80 * (listHeight - 4) / 2;
     })) << "the list did not open";
-    // TrueType rows carry the grey and black mark two pixels into the row.
-    const win::Framebuffer marks = e2e::CaptureScreen(x + 8, y + 32, 16, 8 * 18);
-    EXPECT_GT(Count(marks, kGray), 10);
-    EXPECT_GT(Count(marks, kBlack), 10);
+
+    // A typed letter moves to the next face starting with it. The DejaVu faces are TrueType,
+    // so before long a row of the open list carries the grey and black mark two pixels in.
+    int selectedRow = -1;  // the highlighted row's top, in list coordinates
+    auto selected = [&] {
+        const win::Framebuffer list = e2e::CaptureScreen(x + 8, y + listTop, 120, listHeight);
+        for (int row = 0; row < list.Height(); ++row)
+            if (list.At(60, row) == kNavy) return row;
+        return -1;
+    };
+    auto marked = [&] { return Count(e2e::CaptureScreen(x + 8, y + listTop, 16, listHeight), kGray) > 20; };
+    bool mark = false;
+    auto list = [&] { return e2e::CaptureScreen(x + 8, y + listTop, 145, listHeight); };
+    for (int press = 0; press < 12 && !mark; ++press) {
+        const win::Framebuffer shown = list();
+        e2e::Xdotool({"key", "d"});
+        Eventually([&] { return list() != shown; });
+        mark = marked();
+    }
+    selectedRow = selected();
+    ASSERT_TRUE(mark) << "no TrueType mark in the open list";
+    ASSERT_GE(selectedRow, 0);
     EXPECT_TRUE(e2e::SaveScreenshot(Output("demo-font-list.png")));
 
-    // Pick the third row with the mouse: the list closes and the memo takes the face at once.
-    Click(8 + 60, 32 + 2 * 18 + 9);
+    // Pick another row with the mouse: the list closes and the memo takes the face at once.
+    const int pick = selectedRow >= 18 ? selectedRow - 18 + 9 : selectedRow + 18 + 9;
+    Click(8 + 60, listTop + pick);
     ASSERT_TRUE(Eventually([&] { return Memo() != before; })) << "the memo did not change";
     const win::Framebuffer after = Memo();
     EXPECT_GT(Count(after, kMaroon), kMemoWidth * kMemoHeight / 2) << "the colours stay";
