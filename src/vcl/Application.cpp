@@ -56,7 +56,8 @@ void DoneApplication() {
     Screen = nullptr;
 }
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+// The program's icon is its icon resource "MAINICON", when it has one.
+TApplication::TApplication(TComponent* owner) : TComponent(owner), FIcon(LoadIcon(HInstance, "MAINICON")) {}
 
 TApplication::~TApplication() {
     Destroying();
@@ -65,6 +66,7 @@ TApplication::~TApplication() {
     DestroyComponents();
     FHintWindow.reset();
     FMainForm = nullptr;
+    if (FIcon != nullptr) DestroyIcon(FIcon);
 }
 
 // The loop -------------------------------------------------------------------------------------

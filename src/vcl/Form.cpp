@@ -99,6 +99,12 @@ void TCustomForm::CreateParams(TCreateParams& p) {
     p.WndParent = FBorderStyle == bsDialog ? GetActiveWindow() : nullptr;
 }
 
+void TCustomForm::CreateWnd() {
+    TWinControl::CreateWnd();
+    if (Parent() == nullptr && Application != nullptr && Application->Icon() != nullptr)
+        SendMessage(Handle(), WM_SETICON, 0, reinterpret_cast<LPARAM>(Application->Icon()));
+}
+
 TRect TCustomForm::ClientRect() const {
     if (HandleAllocated() || Parent() != nullptr) return TWinControl::ClientRect();
     DWORD style = 0;

@@ -93,6 +93,7 @@ protected:
     // it when the screen's pixels per inch differ from the stored PixelsPerInch.
     void ReadFormResource(std::string_view name);
     void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;  // a top-level form shows the application's icon
     void PaintWindow(HDC dc) override;
     virtual void DoShow();
     virtual void DoHide();
@@ -167,7 +168,11 @@ public:
     void SetShowHint(bool value);
     void CancelHint();
     HICON Icon() const { return FIcon; }
-    void SetIcon(HICON icon) { FIcon = icon; }
+    // The application owns its icon: setting another frees the one it had.
+    void SetIcon(HICON icon) {
+        if (FIcon != nullptr && FIcon != icon) DestroyIcon(FIcon);
+        FIcon = icon;
+    }
 
     TNotifyEvent OnHint;
     TMessageEvent OnMessage;  // every message taken from the queue, before it is dispatched

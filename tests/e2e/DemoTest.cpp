@@ -7,8 +7,13 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/Xvfb.h"
+
+// Last: their macros (None, Bool) would rewrite names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -35,6 +40,30 @@ int Count(const win::Framebuffer& image, win::Pixel pixel) {
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x) n += image.At(x, y) == pixel;
     return n;
+}
+
+// The sizes of the icon images that the window offers the window manager.
+std::vector<int> IconSizes(unsigned long window) {
+    std::vector<int> sizes;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return sizes;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i + 1 < count;) {
+            const unsigned long w = values[i], h = values[i + 1];
+            sizes.push_back(int(w));
+            i += 2 + w * h;
+        }
+        XFree(data);
+    }
+    XCloseDisplay(display);
+    return sizes;
 }
 
 std::string Output(const std::string& name) { return std::string(E2E_OUTPUT_DIR) + "/" + name; }
@@ -65,6 +94,7 @@ TEST_F(DemoOnX11, ShowsTheMemoAndAppliesAPickedFace) {
         return Count(memo, kMaroon) > kMemoWidth * kMemoHeight / 2 && Count(memo, kYellow) > 500;
     })) << program.Errors();
     EXPECT_TRUE(e2e::SaveScreenshot(Output("demo-start.png")));
+    EXPECT_FALSE(IconSizes(form).empty()) << "the window shows no icon";
     const win::Framebuffer before = Memo();
 
     // The font combo at (8, 8) of the toolbar, 145 × 24: open its list.
