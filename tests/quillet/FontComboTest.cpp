@@ -176,10 +176,30 @@ TEST_F(FontComboFixture, PickingWithTheMouseReportsTheName) {
 
 TEST_F(FontComboFixture, RecreatingTheWindowSelectsTheFirstNameSilently) {
     combo->SetItemIndex(3);
-    combo->SetSorted(false);  // the platform re-creates the window for it
+    combo->RecreateWnd();
+    combo->HandleNeeded();
     app.ProcessMessages();
     EXPECT_EQ(combo->ItemIndex(), 0);
+    EXPECT_EQ(combo->Items()->Count(), Screen->Fonts()->Count());
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(FontComboFixture, TheCombosNeverAskTheirOwnerToDrawOrMeasure) {
+    auto* sizes = new TSizeCombo(&form);
+    sizes->SetParent(&form);
+    sizes->SetTop(40);
+    FillSizeCombo(*sizes, "DejaVu Sans");
+    int asked = 0;
+    for (TCustomComboBox* box : {static_cast<TCustomComboBox*>(combo), static_cast<TCustomComboBox*>(sizes)}) {
+        box->OnDrawItem = [&](TWinControl*, int, TRect, TOwnerDrawState) { ++asked; };
+        box->OnMeasureItem = [&](TWinControl*, int, int&) { ++asked; };
+        box->SetFocus();
+        app.ProcessMessages();
+        app.Key(VK_F4);  // the open list paints its rows
+        ASSERT_TRUE(box->DroppedDown());
+        app.Key(VK_ESCAPE);
+    }
+    EXPECT_EQ(asked, 0);
 }
 
 }  // namespace
