@@ -246,6 +246,7 @@ void RegisterDialogsClasses() {
     };
     TClassBuilder<TButton>("TButton", "TWinControl")
         .Creatable()
+        .String("Caption", &TControl::Caption, &TControl::SetCaption)
         .Bool("Cancel", &TButton::Cancel, &TButton::SetCancel, false)
         .Bool("Default", &TButton::Default, &TButton::SetDefault, false)
         .Int("ModalResult", &TButton::ModalResult, &TButton::SetModalResult, 0)

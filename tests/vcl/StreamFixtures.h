@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vcl/Classes.h"
@@ -173,13 +174,24 @@ private:
     TTestControl* FActiveControl = nullptr;
 };
 
+// The hooks the class library installed, put back when a test's placement is removed, so that
+// the tests of real controls that run afterwards still place them in their parents.
+inline TSetParentHook& SavedParentHook() {
+    static TSetParentHook hook;
+    return hook;
+}
+inline TContainerHook& SavedContainerHook() {
+    static TContainerHook hook;
+    return hook;
+}
+
 // The controls unit's placement, in miniature: a control nested in another is its child.
 inline void InstallTestPlacement() {
-    SetParentHook([](TComponent* child, TComponent* container) {
+    SavedParentHook() = SetParentHook([](TComponent* child, TComponent* container) {
         auto* control = dynamic_cast<TTestControl*>(child);
         if (control != nullptr) control->SetParentControl(dynamic_cast<TTestControl*>(container));
     });
-    SetContainerHook([](const TComponent& component) -> TComponent* {
+    SavedContainerHook() = SetContainerHook([](const TComponent& component) -> TComponent* {
         auto* control = dynamic_cast<const TTestControl*>(&component);
         if (control != nullptr && control->ParentControl() != nullptr) return control->ParentControl();
         return component.Owner();
@@ -187,8 +199,8 @@ inline void InstallTestPlacement() {
 }
 
 inline void RemoveTestPlacement() {
-    SetParentHook({});
-    SetContainerHook({});
+    SetParentHook(std::move(SavedParentHook()));
+    SetContainerHook(std::move(SavedContainerHook()));
 }
 
 inline void RegisterStreamFixtures() {
