@@ -90,6 +90,13 @@ void TSpeedButton::WndProc(TMessage& message) {
         case CM_BUTTONPRESSED:
             if (message.LParam != 0) ButtonPressed(*reinterpret_cast<TSpeedButton*>(message.LParam));
             break;
+        case CM_DIALOGCHAR:  // Alt and the caption's accelerator: what a click would do
+            if (IsAccel(char32_t(message.WParam), Caption()) && Enabled() && Showing()) {
+                message.Result = 1;
+                SetDown(!FDown);
+                Click();  // last: the handler may free the button's form
+            }
+            break;
         case CM_ENABLEDCHANGED:  // a button disabled while held forgets the press
         case CM_CANCELMODE:
             if (message.Msg == CM_CANCELMODE || !Enabled()) FDragging = false;

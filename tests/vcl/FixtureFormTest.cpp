@@ -188,9 +188,7 @@ TEST(FixtureForm, TabMovesTheFocusThroughTheWindowedControlsInTabOrder) {
     EXPECT_EQ(form.Notes->GetText(), notes) << "the memo does not take Tab";
 }
 
-// FIXME: the form asks its controls with CM_DIALOGCHAR, but no control answers it yet, so Alt+B
-// does not reach the speed button captioned "&B"; enable once speed buttons take accelerators.
-TEST(FixtureForm, DISABLED_AltAndTheAcceleratorClicksTheSpeedButton) {
+TEST(FixtureForm, AltAndTheAcceleratorClicksTheSpeedButton) {
     ShownFixture f;
     f.app.KeyDown(VK_MENU);
     f.app.KeyDown('B');
