@@ -56,7 +56,8 @@ void BM_PaintEightFontRows(benchmark::State& state) {
     canvas.SetHandle(target.Canvas()->Handle());
     const int count = std::min(8, demo.fonts->Items()->Count());
     for (auto _ : state)
-        for (int i = 0; i < count; ++i) TFontComboProbe::DrawRow(*demo.fonts, i, Rect(0, i * 18, 145, i * 18 + 18));
+        for (int i = 0; i < count; ++i)
+            TFontComboProbe::DrawRow(*demo.fonts, i, Rect(0, i * 18, 145, i * 18 + 18));
     canvas.SetHandle(nullptr);
 }
 BENCHMARK(BM_PaintEightFontRows)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 // face to decide on the TrueType mark, and the mark is repainted before every use.
 #include "quillet/FontCombo.h"
 
+#include "quillet/MeasuringFont.h"
 #include "vcl/Forms.h"
 #include "win/Windows.h"
 
@@ -68,21 +69,7 @@ void TFontCombo::DrawItem(int index, TRect rect, TOwnerDrawState) {
 }
 
 bool TFontCombo::IsTrueType(std::int16_t index) {
-    LOGFONT lf;
-    lf.lfHeight = 10;
-    lf.lfWidth = 10;
-    lf.lfEscapement = 0;
-    lf.lfOrientation = 0;
-    lf.lfWeight = 400;
-    lf.lfItalic = 0;
-    lf.lfUnderline = 0;
-    lf.lfStrikeOut = 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = 0;
-    lf.lfClipPrecision = 0;
-    lf.lfQuality = 0;
-    lf.lfPitchAndFamily = 0;
-    SetFaceName(lf, Items()->Strings(index));
+    const LOGFONT lf = MeasuringFont(Items()->Strings(index));
     HFONT font = CreateFontIndirect(&lf);
     HDC dc = FMeasureCanvas->Handle();
     HGDIOBJ previous = SelectObject(dc, font);

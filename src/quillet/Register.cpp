@@ -60,7 +60,9 @@ void TSizeCombo::Register() {
     Republish(b, {"OnClick", "OnDblClick", "OnDragDrop", "OnDragOver"});
     b.Event("OnDrawItem", &TSizeCombo::OnDrawItem).Event("OnDropDown", &TSizeCombo::OnDropDown);
     Republish(b, {"OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
-    b.Event("OnMeasureItem", &TSizeCombo::OnMeasureItem).Event("OnNewSize", &TSizeCombo::FOnNewSize).Register();
+    b.Event("OnMeasureItem", &TSizeCombo::OnMeasureItem)
+        .Event("OnNewSize", &TSizeCombo::FOnNewSize)
+        .Register();
 }
 
 void RegisterQuilletClasses() {

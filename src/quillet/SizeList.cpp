@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "quillet/MeasuringFont.h"
 #include "quillet/SizeCombo.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
@@ -13,25 +14,6 @@ namespace {
 const std::array<const char*, 16> StandardSizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                                    "20", "24", "28", "32", "44", "54", "64", "72"};
 constexpr std::uint16_t PitchMask = 0x000F;
-
-LOGFONT MeasuringFont(const std::string& fontName) {
-    LOGFONT lf;
-    lf.lfHeight = 10;
-    lf.lfWidth = 10;
-    lf.lfEscapement = 0;
-    lf.lfOrientation = 0;
-    lf.lfWeight = 400;
-    lf.lfItalic = 0;
-    lf.lfUnderline = 0;
-    lf.lfStrikeOut = 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = 0;
-    lf.lfClipPrecision = 0;
-    lf.lfQuality = 0;
-    lf.lfPitchAndFamily = 0;
-    SetFaceName(lf, fontName);
-    return lf;
-}
 
 // A size entry: right-aligned in three characters, so alphabetical order is numeric order.
 std::string SizeEntry(std::int16_t size) {

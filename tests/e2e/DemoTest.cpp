@@ -80,7 +80,9 @@ protected:
             << "no window titled Form1; the program said: " << program.Errors();
         ASSERT_TRUE(e2e::WindowOrigin(form, x, y));
     }
-    win::Framebuffer Memo() { return e2e::CaptureScreen(x + kMemoLeft, y + kMemoTop, kMemoWidth, kMemoHeight); }
+    win::Framebuffer Memo() {
+        return e2e::CaptureScreen(x + kMemoLeft, y + kMemoTop, kMemoWidth, kMemoHeight);
+    }
     void Click(int clientX, int clientY) {
         e2e::Xdotool({"mousemove", std::to_string(x + clientX), std::to_string(y + clientY)});
         e2e::Xdotool({"click", "1"});

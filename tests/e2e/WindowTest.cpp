@@ -121,31 +121,12 @@ protected:
     e2e::Xvfb server;
 };
 
-// The top-level window titled `title` among the root's mapped children, 0 when there is none.
-Window FindMapped(Display* display, const std::string& title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        char* name = nullptr;
-        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-            XFetchName(display, children[i], &name) && name) {
-            if (title == name) found = children[i];
-            XFree(name);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
 TEST_F(ProgramOnX11, OpensItsWindowAndQuitsWhenClosed) {
     e2e::Program program({FONTTEST_BINARY});
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     Window form = 0;
-    for (int i = 0; i < 300 && !form && program.Wait(10) == -2; ++i) form = FindMapped(display, "Form1");
+    for (int i = 0; i < 300 && !form && program.Wait(10) == -2; ++i) form = e2e::FindWindowByTitle("Form1");
     ASSERT_NE(form, 0u) << "no window titled Form1; the program said: " << program.Errors();
 
     // Its face is painted: the form's light grey, a few pixels into the client area.

@@ -125,7 +125,8 @@ TEST_F(FontComboFixture, ListRowsIndentTheNameAndTheSelectionFieldDoesNot) {
         TBitmap want;
         TextAlone(want, *combo, name, 16, 145);
         for (int y = 0; y < 18; ++y)
-            for (int x = 16; x < 145; ++x) ASSERT_EQ(At(row, x, y), At(want, x, y)) << "list row " << x << "," << y;
+            for (int x = 16; x < 145; ++x)
+                ASSERT_EQ(At(row, x, y), At(want, x, y)) << "list row " << x << "," << y;
 
         // The closed box's field starts at x = 3: the bare name at its left edge, no mark.
         TBitmap field;
@@ -134,7 +135,8 @@ TEST_F(FontComboFixture, ListRowsIndentTheNameAndTheSelectionFieldDoesNot) {
         TBitmap bare;
         TextAlone(bare, *combo, name, 3, 145);
         for (int y = 0; y < 18; ++y)
-            for (int x = 3; x < 120; ++x) ASSERT_EQ(At(field, x, y), At(bare, x, y)) << "field " << x << "," << y;
+            for (int x = 3; x < 120; ++x)
+                ASSERT_EQ(At(field, x, y), At(bare, x, y)) << "field " << x << "," << y;
     }
 }
 
@@ -190,7 +192,8 @@ TEST_F(FontComboFixture, TheCombosNeverAskTheirOwnerToDrawOrMeasure) {
     sizes->SetTop(40);
     FillSizeCombo(*sizes, "DejaVu Sans");
     int asked = 0;
-    for (TCustomComboBox* box : {static_cast<TCustomComboBox*>(combo), static_cast<TCustomComboBox*>(sizes)}) {
+    for (TCustomComboBox* box :
+         {static_cast<TCustomComboBox*>(combo), static_cast<TCustomComboBox*>(sizes)}) {
         box->OnDrawItem = [&](TWinControl*, int, TRect, TOwnerDrawState) { ++asked; };
         box->OnMeasureItem = [&](TWinControl*, int, int&) { ++asked; };
         box->SetFocus();

@@ -72,8 +72,8 @@ TEST_F(SizeComboFixture, StartsAtTenAndFontSizeShowsOnlyValidSizes) {
         std::int16_t value;
         const char* shown;
     };
-    for (const Case& c : {Case{12, "12"}, Case{0, "12"}, Case{-3, "12"}, Case{1000, "12"}, Case{999, "999"},
-                          Case{1, "1"}}) {
+    for (const Case& c :
+         {Case{12, "12"}, Case{0, "12"}, Case{-3, "12"}, Case{1000, "12"}, Case{999, "999"}, Case{1, "1"}}) {
         combo->SetFontSize(c.value);
         EXPECT_EQ(combo->Text(), c.shown) << c.value;
         EXPECT_EQ(combo->SavedText(), c.shown) << c.value;
@@ -89,10 +89,10 @@ TEST_F(SizeComboFixture, LeavingJudgesWhatTheUserTyped) {
         bool message;
     };
     const Case cases[] = {
-        {"14", "14", 14, false},   {"", "12", 12, false},     {"   ", "12", 12, false},
-        {"abc", "12", 12, false},  {"$10", "$10", 16, false}, {"0", "12", 12, true},
-        {"1000", "12", 12, true},  {"-5", "12", 12, true},    {"99999999999", "12", 12, false},
-        {"12 ", "12", 12, false},  {"+12", "+12", 12, false}, {" 9", " 9", 9, false},
+        {"14", "14", 14, false},  {"", "12", 12, false},     {"   ", "12", 12, false},
+        {"abc", "12", 12, false}, {"$10", "$10", 16, false}, {"0", "12", 12, true},
+        {"1000", "12", 12, true}, {"-5", "12", 12, true},    {"99999999999", "12", 12, false},
+        {"12 ", "12", 12, false}, {"+12", "+12", 12, false}, {" 9", " 9", 9, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("typed '") + c.typed + "'");

@@ -24,14 +24,15 @@ std::vector<std::string> Published(const char* className, std::size_t from) {
 
 TEST(QuilletStreaming, TheCombosPublishInTheirOwnOrder) {
     RegisterQuilletClasses();
-    EXPECT_EQ(Published("TFontCombo", 0),
-              (std::vector<std::string>{"TabStop",   "TTColorA",      "TTColorB",    "Color",       "Ctl3D",
-                                        "DragMode",  "DragCursor",    "DropDownCount", "Enabled",   "Font",
-                                        "MaxLength", "ParentColor",   "ParentCtl3D", "ParentFont",  "ParentShowHint",
-                                        "ShowHint",  "TabOrder",      "Visible",     "OnClick",     "OnDblClick",
-                                        "OnDragDrop", "OnDragOver",   "OnDrawItem",  "OnDropDown",  "OnEndDrag",
-                                        "OnEnter",   "OnExit",        "OnFontChange", "OnKeyDown",  "OnKeyPress",
-                                        "OnKeyUp",   "OnMeasureItem"}));
+    EXPECT_EQ(
+        Published("TFontCombo", 0),
+        (std::vector<std::string>{
+            "TabStop",     "TTColorA",      "TTColorB",       "Color",        "Ctl3D",      "DragMode",
+            "DragCursor",  "DropDownCount", "Enabled",        "Font",         "MaxLength",  "ParentColor",
+            "ParentCtl3D", "ParentFont",    "ParentShowHint", "ShowHint",     "TabOrder",   "Visible",
+            "OnClick",     "OnDblClick",    "OnDragDrop",     "OnDragOver",   "OnDrawItem", "OnDropDown",
+            "OnEndDrag",   "OnEnter",       "OnExit",         "OnFontChange", "OnKeyDown",  "OnKeyPress",
+            "OnKeyUp",     "OnMeasureItem"}));
     const std::vector<std::string> size = Published("TSizeCombo", 0);
     ASSERT_FALSE(size.empty());
     EXPECT_EQ(size.front(), "TabStop");
@@ -80,7 +81,8 @@ end
     const std::string text = WriteComponentRes(form);
     EXPECT_NE(text.find("TTColorA = clRed"), std::string::npos) << text;
     EXPECT_NE(text.find("TTColorB = clBlack"), std::string::npos) << text;  // no default: always stored
-    for (const char* left : {"TabStop", "DropDownCount", "MaxLength", "ParentColor", "Visible", "Items", "Text"})
+    for (const char* left :
+         {"TabStop", "DropDownCount", "MaxLength", "ParentColor", "Visible", "Items", "Text"})
         EXPECT_EQ(text.find(std::string(left) + " ="), std::string::npos) << left << " in\n" << text;
 }
 
