@@ -44,8 +44,12 @@ void ReadPng(png_structp png, png_bytep out, png_size_t n) {
     src->at += n;
 }
 
+// A malformed image is no icon: nothing to report on stderr.
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+
 std::optional<IconImage> DecodePng(std::span<const std::uint8_t> data) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngError, &PngWarning);
     if (!png) return std::nullopt;
     png_infop info = png_create_info_struct(png);
     PngSource src{data};
@@ -65,6 +69,8 @@ std::optional<IconImage> DecodePng(std::span<const std::uint8_t> data) {
     png_set_gray_to_rgb(png);
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
+    // The rows below are sized for 8-bit RGBA; anything else the transforms left is refused.
+    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) png_error(png, "format");
     pixels.resize(std::size_t(w) * h * 4);
     for (png_uint_32 y = 0; y < h; ++y) rows.push_back(pixels.data() + std::size_t(y) * w * 4);
     png_read_image(png, rows.data());

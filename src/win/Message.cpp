@@ -193,8 +193,12 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;
     if (msg->message == WM_TIMER && msg->lParam) {
-        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
-        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        // Only a procedure that SetTimer holds for this timer is called: anyone can post a
+        // WM_TIMER, and its lParam is no proof of code.
+        const auto timer = Q().timers.find({msg->hwnd, msg->wParam});
+        if (timer == Q().timers.end() || reinterpret_cast<LPARAM>(timer->second.proc) != msg->lParam)
+            return 0;
+        timer->second.proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
     if (!msg->hwnd) return 0;

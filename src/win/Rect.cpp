@@ -1,6 +1,17 @@
 // src/win/Rect.cpp
 // Rectangle arithmetic. Right and bottom edges lie outside a rectangle, as everywhere in GDI.
+#include <algorithm>
+#include <limits>
+
 #include "win/Windows.h"
+
+namespace {
+// Edges moved past the range of a LONG stop at its end instead of wrapping.
+LONG Moved(LONG edge, long long by) {
+    return LONG(
+        std::clamp<long long>(edge + by, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
+}  // namespace
 
 BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
     if (!r) return FALSE;
@@ -16,19 +27,19 @@ BOOL SetRectEmpty(RECT* r) {
 
 BOOL InflateRect(RECT* r, int dx, int dy) {
     if (!r) return FALSE;
-    r->left -= dx;
-    r->top -= dy;
-    r->right += dx;
-    r->bottom += dy;
+    r->left = Moved(r->left, -(long long)dx);
+    r->top = Moved(r->top, -(long long)dy);
+    r->right = Moved(r->right, dx);
+    r->bottom = Moved(r->bottom, dy);
     return TRUE;
 }
 
 BOOL OffsetRect(RECT* r, int dx, int dy) {
     if (!r) return FALSE;
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
+    r->left = Moved(r->left, dx);
+    r->right = Moved(r->right, dx);
+    r->top = Moved(r->top, dy);
+    r->bottom = Moved(r->bottom, dy);
     return TRUE;
 }
 

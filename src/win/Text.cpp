@@ -2,6 +2,7 @@
 // Text output and measurement of the interface: TextOut, ExtTextOut, extents and DrawText with
 // its line breaking, alignment and "&" prefixes. Glyphs come from the DC's realised font.
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,8 @@ RECT Intersect(const RECT& a, const RECT& b) {
 }
 
 bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+int Saturated(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
 
 RECT ToDevice(const DeviceContext& dc, const RECT& r) {
     const POINT a = dc.ToDevice(r.left, r.top), b = dc.ToDevice(r.right, r.bottom);
@@ -279,26 +282,28 @@ int DrawText(HDC dc, std::string_view text, RECT* r, UINT format) {
     DeviceContext* d = win::gdi::FromHandle(dc);
     if (!d || !r) return 0;
     const win::font::RealizedFont& font = d->Font();
-    const int lineHeight = font.Metrics().tmHeight;
+    const long long lineHeight = font.Metrics().tmHeight;
     const Shown shown = ResolvePrefixes(text, !(format & DT_NOPREFIX));
     const Layout layout(font, shown, format);
-    const std::vector<Line> lines = BreakLines(layout, shown.text, format, r->right - r->left);
-    const int height = int(lines.size()) * lineHeight;
+    // Positions are worked out in 64 bits: a rectangle may span the whole coordinate range.
+    const long long left = r->left, right = r->right, rtop = r->top, bottom = r->bottom;
+    const std::vector<Line> lines = BreakLines(layout, shown.text, format, Saturated(right - left));
+    const long long height = (long long)lines.size() * lineHeight;
 
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const Line& line : lines) widest = std::max(widest, layout.Width(line));
-        r->right = r->left + widest;
-        r->bottom = r->top + height;
-        return height;
+        r->right = Saturated(left + widest);
+        r->bottom = Saturated(rtop + height);
+        return Saturated(height);
     }
 
-    int top = r->top;
+    long long top = rtop;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            top = r->top + (r->bottom - r->top - lineHeight) / 2;
+            top = rtop + (bottom - rtop - lineHeight) / 2;
         else if (format & DT_BOTTOM)
-            top = r->bottom - lineHeight;
+            top = bottom - lineHeight;
     }
     const RECT deviceRect = ToDevice(*d, *r);
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : &deviceRect;
@@ -307,26 +312,26 @@ int DrawText(HDC dc, std::string_view text, RECT* r, UINT format) {
     RECT bounds = d->DeviceClip();
     if (clip) bounds = Intersect(bounds, *clip);
 
-    int y = top;
+    long long y = top;
     for (const Line& line : lines) {
         const int width = layout.Width(line);
-        int x = r->left;
+        long long x = left;
         if (format & DT_CENTER)
-            x = r->left + (r->right - r->left - width) / 2;
+            x = left + (right - left - width) / 2;
         else if (format & DT_RIGHT)
-            x = r->right - width;
+            x = right - width;
         for (const Piece& p : layout.Pieces(line))
-            PaintLine(*d, x + p.x, y, std::string_view(shown.text).substr(p.begin, p.end - p.begin), clip,
-                      opaque);
+            PaintLine(*d, Saturated(x + p.x), Saturated(y),
+                      std::string_view(shown.text).substr(p.begin, p.end - p.begin), clip, opaque);
         if (fb && !Empty(bounds)) {
             for (const auto& [begin, end] : shown.underlined) {
                 if (begin < line.begin || end > line.end) continue;
                 const int from = layout.Offset(line, begin), to = layout.Offset(line, end);
-                const POINT p = d->ToDevice(x + from, y);
+                const POINT p = d->ToDevice(Saturated(x + from), Saturated(y));
                 font.DrawUnderline(*fb, bounds, p.x, p.y, to - from, win::PixelFromColorRef(d->textColor));
             }
         }
         y += lineHeight;
     }
-    return (top - r->top) + height;
+    return Saturated((top - rtop) + height);
 }

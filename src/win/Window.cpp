@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,6 +73,11 @@ RECT Offset(RECT r, LONG dx, LONG dy) {
 
 int Width(const RECT& r) { return int(std::max<long long>(0, (long long)r.right - r.left)); }
 int Height(const RECT& r) { return int(std::max<long long>(0, (long long)r.bottom - r.top)); }
+// A coordinate moved past the range of a LONG stops at its end instead of wrapping.
+LONG Shifted(LONG v, long long by) {
+    return LONG(
+        std::clamp<long long>(v + by, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
 
 // Positions and sizes beyond any screen are cut, so arithmetic on them cannot overflow.
 RECT Placed(long long x, long long y, long long width, long long height) {
@@ -111,8 +117,8 @@ POINT ClientOriginOnScreen(const Window* w) {
     POINT p{0, 0};
     for (const Window* x = w; x; x = x->parent ? W(x->parent) : nullptr) {
         const RECT c = ClientInParent(x);
-        p.x += c.left;
-        p.y += c.top;
+        p.x = Shifted(p.x, c.left);
+        p.y = Shifted(p.y, c.top);
     }
     return p;
 }
@@ -122,8 +128,8 @@ POINT ClientOriginInTop(const Window* w) {
     POINT p{0, 0};
     for (const Window* x = w; x && x->parent; x = W(x->parent)) {
         const RECT c = ClientInParent(x);
-        p.x += c.left;
-        p.y += c.top;
+        p.x = Shifted(p.x, c.left);
+        p.y = Shifted(p.y, c.top);
     }
     return p;
 }
@@ -450,10 +456,8 @@ BOOL AdjustWindowRectEx(RECT* r, DWORD style, BOOL, DWORD exStyle) {
     else if (style & WS_BORDER)
         frame = 1;
     const int caption = (style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
-    r->left -= frame;
-    r->right += frame;
-    r->top -= frame + caption;
-    r->bottom += frame;
+    InflateRect(r, frame, frame);  // edges at the ends of the range stay there
+    r->top = Shifted(r->top, -caption);
     return TRUE;
 }
 
@@ -817,8 +821,8 @@ BOOL ClientToScreen(HWND h, POINT* p) {
     Window* w = W(h);
     if (!w || !p) return FALSE;
     const POINT o = ClientOriginOnScreen(w);
-    p->x += o.x;
-    p->y += o.y;
+    p->x = Shifted(p->x, o.x);
+    p->y = Shifted(p->y, o.y);
     return TRUE;
 }
 
@@ -826,8 +830,8 @@ BOOL ScreenToClient(HWND h, POINT* p) {
     Window* w = W(h);
     if (!w || !p) return FALSE;
     const POINT o = ClientOriginOnScreen(w);
-    p->x -= o.x;
-    p->y -= o.y;
+    p->x = Shifted(p->x, -(long long)o.x);
+    p->y = Shifted(p->y, -(long long)o.y);
     return TRUE;
 }
 
@@ -835,8 +839,9 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
     if ((from && !IsWindow(from)) || (to && !IsWindow(to)) || (!points && count)) return 0;
     const POINT a = from ? ClientOriginOnScreen(W(from)) : POINT{};
     const POINT b = to ? ClientOriginOnScreen(W(to)) : POINT{};
-    const LONG dx = a.x - b.x, dy = a.y - b.y;
-    for (UINT i = 0; i < count; ++i) points[i].x += dx, points[i].y += dy;
+    const long long dx = (long long)a.x - b.x, dy = (long long)a.y - b.y;
+    for (UINT i = 0; i < count; ++i)
+        points[i].x = Shifted(points[i].x, dx), points[i].y = Shifted(points[i].y, dy);
     return int(MAKELPARAM(int(dx), int(dy)));
 }
 

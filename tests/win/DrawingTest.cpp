@@ -219,6 +219,27 @@ TEST(Drawing, FarCoordinatesAndHugeSizesAreClippedQuickly) {
     EXPECT_EQ(GetPixel(c.dc(), -1, 0), CLR_INVALID);
 }
 
+TEST(LineTo, AWidePenPaintsItsSquareAtEveryStepAndAnyWidthStaysCheap) {
+    Canvas c(8, 6);
+    HPEN pen = CreatePen(PS_DASH, 3, kA);  // wider than one pixel: solid
+    HGDIOBJ old = SelectObject(c.dc(), pen);
+    MoveToEx(c.dc(), 1, 1, nullptr);
+    LineTo(c.dc(), 6, 3);
+    EXPECT_EQ(
+        c.Rows({{'A', kA}, {'.', kBack}}),
+        (std::vector<std::string>{"AAAA....", "AAAAAA..", "AAAAAAA.", "..AAAAA.", "....AAA.", "........"}));
+    // A pen as wide as an int holds covers the canvas without visiting the pixels it misses.
+    SelectObject(c.dc(), old);
+    DeleteObject(pen);
+    pen = CreatePen(PS_SOLID, 2147483647, kB);
+    SelectObject(c.dc(), pen);
+    MoveToEx(c.dc(), -2000000000, 100, nullptr);
+    EXPECT_TRUE(LineTo(c.dc(), 2000000000, -100));
+    for (const std::string& row : c.Rows({{'B', kB}})) EXPECT_EQ(row, "BBBBBBBB");
+    SelectObject(c.dc(), old);
+    DeleteObject(pen);
+}
+
 TEST(BitBlt, CopiesOpaquelyOrLeavesTheTransparentColourOut) {
     Canvas src(3, 2, kA);
     SetPixel(src.dc(), 1, 0, kBack);

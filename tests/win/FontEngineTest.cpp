@@ -75,10 +75,15 @@ TEST(Utf8, CutsOnCharacterBoundaries) {
         std::string want;
     };
     const Case cases[] = {
-        {"abcdef", 4, "abcd"},         {"abc", 31, "abc"},
+        {"abcdef", 4, "abcd"},
+        {"abc", 31, "abc"},
         {"a\xC3\xA9", 2, "a"},  // would split the é
-        {"a\xC3\xA9", 3, "a\xC3\xA9"}, {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {"a\xC3\xA9", 3, "a\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
         {"\xF0\x9F\x98\x80", 3, ""},
+        // Stray continuation bytes belong to no character: a run of them is cut at the budget.
+        {"ab" + std::string(8, '\x91'), 5, "ab\x91\x91\x91"},
+        {"a\xC3\xA9\xA9\xA9", 4, "a\xC3\xA9\xA9"},
     };
     for (const Case& c : cases) EXPECT_EQ(CutUtf8(c.text, c.budget), c.want) << c.text << " / " << c.budget;
 }

@@ -3,6 +3,7 @@
 // ExtTextOut's rectangle, and DrawText's breaking, alignment and "&" prefixes.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "win/FontTestSupport.h"
@@ -181,6 +182,37 @@ TEST_F(RasterText, ReturnsTheHeightDrawn) {
     EXPECT_EQ(DrawText(dc, "a", &r, DT_SINGLELINE | DT_VCENTER), (50 - kCell) / 2 + kCell);
     EXPECT_EQ(DrawText(dc, "a", nullptr, 0), 0);
     EXPECT_EQ(DrawText(nullptr, "a", &r, 0), 0);
+}
+
+// Rectangles at the ends of the coordinate range: what DrawText works out from them must not
+// overflow, and lands where 64-bit arithmetic puts it.
+TEST_F(RasterText, RectanglesAtTheEndsOfTheRangeAreCutNotFatal) {
+    SetBkMode(dc, TRANSPARENT);
+    constexpr LONG kMin = std::numeric_limits<LONG>::min(), kMax = std::numeric_limits<LONG>::max();
+    struct Case {
+        const char* name;
+        RECT rect;
+        UINT format;
+        int wantHeight;
+    };
+    const Case cases[] = {
+        {"wider than an int holds, broken at words", {kMin, 0, kMax, 40}, DT_WORDBREAK, kCell},
+        {"bottom-aligned at the top of the range", {0, kMin, 40, kMin + 5}, DT_SINGLELINE | DT_BOTTOM, 5},
+        {"measured at the right edge", {kMax - 5, 0, kMax, 10}, DT_SINGLELINE | DT_CALCRECT, kCell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT r = c.rect;
+        EXPECT_EQ(DrawText(dc, "ab", &r, c.format), c.wantHeight);
+    }
+    RECT edge{kMax - 5, 0, kMax, 10};
+    DrawText(dc, "ab", &edge, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(edge.right, kMax) << "the measured rectangle stops at the end of the range";
+    // Centred in the whole range, "ab" (14 wide, one cell high) lands 8 pixels above and left of 0.
+    Clear();
+    RECT all{kMin, kMin, kMax, kMax};
+    DrawText(dc, "ab", &all, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    EXPECT_EQ(InkBox(), (RECT{0, 0, -8 + kAdvance + 6, -8 + 11}));
 }
 
 TEST_F(RasterText, ClipsToTheRectangleUnlessAskedNotTo) {

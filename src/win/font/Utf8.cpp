@@ -49,10 +49,19 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
 
 std::string_view CutUtf8(std::string_view s, std::size_t maxBytes) {
     if (s.size() <= maxBytes) return s;
-    std::size_t end = maxBytes;
-    // Step back over continuation bytes to the lead byte of the character that would be split.
-    while (end > 0 && IsContinuation(static_cast<unsigned char>(s[end]))) --end;
-    return s.substr(0, end);
+    // Only a character that starts at most three bytes back can be split; stray continuation
+    // bytes belong to no character, so a run of them is cut where the budget ends.
+    if (!IsContinuation(static_cast<unsigned char>(s[maxBytes]))) return s.substr(0, maxBytes);
+    for (std::size_t back = 1; back <= 3 && back <= maxBytes; ++back) {
+        const auto lead = static_cast<unsigned char>(s[maxBytes - back]);
+        if (IsContinuation(lead)) continue;
+        const std::size_t length = (lead & 0xE0) == 0xC0   ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 1;
+        return s.substr(0, length > back ? maxBytes - back : maxBytes);
+    }
+    return s.substr(0, maxBytes);
 }
 
 }  // namespace win::font

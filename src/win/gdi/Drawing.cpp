@@ -77,8 +77,10 @@ bool DashOn(int style, long long i) {
     }
 }
 
-// Bresenham from (x0, y0) up to but not including (x1, y1), device coordinates. Pixel i of the
-// major axis is computed directly, so only the part inside the clip is visited.
+// Bresenham from (x0, y0) up to but not including (x1, y1), device coordinates, with a square
+// pen of the pen's width at every step. Work goes by the major coordinates inside the clip, so
+// far-away lines and pens of any width cost no more than the clip. Dashes and dots are drawn by
+// one-pixel pens only; a wider pen of those styles draws solid, as on Windows.
 void Line(Target& t, long long x0, long long y0, long long x1, long long y1, const PenObject& pen) {
     if (!Visible(t) || pen.style == PS_NULL) return;
     const long long dx = x1 - x0, dy = y1 - y0;
@@ -89,34 +91,39 @@ void Line(Target& t, long long x0, long long y0, long long x1, long long y1, con
     const long long major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
     const long long smajor = (xMajor ? dx : dy) < 0 ? -1 : 1, sminor = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const long long amajor = xMajor ? adx : ady, aminor = xMajor ? ady : adx;
-    const int w = std::max(1, pen.width);
-    const int before = (w - 1) / 2, after = w / 2;
-    const LONG lo = (xMajor ? t.clip.left : t.clip.top) - after,
-               hi = (xMajor ? t.clip.right : t.clip.bottom) + before;
-    // Steps whose major coordinate can touch the clip.
-    long long first = 0, last = n - 1;
-    if (smajor > 0) {
-        first = std::max(first, lo - major0);
-        last = std::min(last, hi - 1 - major0);
-    } else {
-        first = std::max(first, major0 - (hi - 1));
-        last = std::min(last, major0 - lo);
-    }
+    const long long w = std::max(1, pen.width);
+    const long long before = (w - 1) / 2, after = w / 2;
+    auto minorAt = [&](long long i) {
+        return minor0 + sminor * (long long)((Wide(2) * i * aminor + amajor) / (Wide(2) * amajor));
+    };
+    const long long majorEnd = major0 + smajor * (n - 1);
+    const long long from =
+        std::max<long long>(xMajor ? t.clip.left : t.clip.top, std::min(major0, majorEnd) - before);
+    const long long to =
+        std::min<long long>(xMajor ? t.clip.right : t.clip.bottom, std::max(major0, majorEnd) + after + 1);
+    const long long minorLo = xMajor ? t.clip.top : t.clip.left,
+                    minorHi = xMajor ? t.clip.bottom : t.clip.right;
     const Pixel color = PixelFromColorRef(pen.color);
     RECT drawn{};
-    for (long long i = first; i <= last; ++i) {
-        if (!DashOn(pen.style, i)) continue;
-        const long long major = major0 + smajor * i;
-        const long long minor =
-            minor0 + sminor * (long long)((Wide(2) * i * aminor + amajor) / (Wide(2) * amajor));
-        const long long x = xMajor ? major : minor, y = xMajor ? minor : major;
-        for (long long py = y - before; py <= y + after; ++py)
-            for (long long px = x - before; px <= x + after; ++px)
-                if (Inside(t.clip, px, py)) {
-                    t.fb->At(int(px), int(py)) = color;
-                    const RECT one{LONG(px), LONG(py), LONG(px + 1), LONG(py + 1)};
-                    UnionRect(&drawn, &drawn, &one);
-                }
+    for (long long c = from; c < to; ++c) {
+        // The steps whose square holds major coordinate c: a run whose minor coordinates move by
+        // at most one a step, so their squares cover one span across c.
+        long long ia = smajor > 0 ? c - after - major0 : major0 - c - before;
+        long long ib = smajor > 0 ? c + before - major0 : major0 - c + after;
+        ia = std::max(ia, 0LL);
+        ib = std::min(ib, n - 1);
+        if (ia > ib || (w == 1 && !DashOn(pen.style, ia))) continue;
+        const long long ma = minorAt(ia), mb = minorAt(ib);
+        const long long lo = std::max(std::min(ma, mb) - before, minorLo);
+        const long long hi = std::min(std::max(ma, mb) + after + 1, minorHi);
+        if (lo >= hi) continue;
+        if (xMajor)
+            for (long long y = lo; y < hi; ++y) t.fb->At(int(c), int(y)) = color;
+        else
+            std::fill_n(&t.fb->At(int(lo), int(c)), hi - lo, color);
+        const RECT span = xMajor ? RECT{LONG(c), LONG(lo), LONG(c + 1), LONG(hi)}
+                                 : RECT{LONG(lo), LONG(c), LONG(hi), LONG(c + 1)};
+        UnionRect(&drawn, &drawn, &span);
     }
     if (!IsRectEmpty(&drawn)) t.dc->Touched(drawn);
 }
@@ -354,7 +361,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
         if (filled) FillDevice(t, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, fill);
         return TRUE;
     }
-    const LONG w = std::max(1, pen.width);
+    // The corners lie within 2^30 of the origin, so a frame of 2^30 already covers the whole
+    // rectangle, and r.left + w stays in range.
+    const LONG w = std::clamp(pen.width, 1, 1 << 30);
     if (filled) FillDevice(t, RECT{r.left + w, r.top + w, r.right - w, r.bottom - w}, fill);
     if (pen.style == PS_SOLID) {
         const Pixel c = PixelFromColorRef(pen.color);
