@@ -213,6 +213,15 @@ bool IsTypedCharacter(char32_t c) {
     return !(ctrl && !alt);
 }
 
+// The scroll of an edit field that keeps its caret in view.
+int ScrollToCaret(const TFont& font, const TTextBuffer& edit, const TRect& field, int scroll) {
+    TMeasure measure(font);
+    const int caretX = measure.Width(std::string_view(edit.Text()).substr(0, edit.Caret()));
+    const int visible = std::max(1, int(field.right - field.left) - 3);
+    if (caretX - scroll > visible) scroll = caretX - visible;
+    return std::min(scroll, caretX);
+}
+
 std::string FirstLine(std::string text) {
     const std::size_t end = text.find_first_of("\r\n");
     if (end != std::string::npos) text.resize(end);
@@ -611,6 +620,7 @@ bool TCustomComboBox::EditKey(WORD key, TShiftState shift) {
     const std::string& text = FEdit->Text();
     auto move = [&](std::size_t to) {
         FEdit->MoveCaret(to, extend);
+        FEditScroll = ScrollToCaret(*Font(), *FEdit, SelectionFieldRect(), FEditScroll);
         Invalidate();
     };
     switch (key) {
@@ -671,13 +681,7 @@ bool TCustomComboBox::EditKey(WORD key, TShiftState shift) {
 void TCustomComboBox::EditChanged() {
     TWinControl::SetText(FEdit->Text());
     FItemIndex = FItems->IndexOf(FEdit->Text());
-    // Keep the caret in view: scroll the field's text as the caret leaves it.
-    TMeasure measure(*Font());
-    const int caretX = measure.Width(std::string_view(FEdit->Text()).substr(0, FEdit->Caret()));
-    const TRect field = SelectionFieldRect();
-    const int visible = std::max(1, int(field.right - field.left) - 3);
-    if (caretX - FEditScroll > visible) FEditScroll = caretX - visible;
-    if (caretX < FEditScroll) FEditScroll = caretX;
+    FEditScroll = ScrollToCaret(*Font(), *FEdit, SelectionFieldRect(), FEditScroll);
     Invalidate();
     Change();
 }
@@ -730,6 +734,7 @@ void TCustomComboBox::MouseMove(TShiftState shift, int x, int y) {
     TWinControl::MouseMove(shift, x, y);
     if (!FSelecting) return;
     FEdit->MoveCaret(std::size_t(EditOffsetAt(x)), true);
+    FEditScroll = ScrollToCaret(*Font(), *FEdit, SelectionFieldRect(), FEditScroll);
     Invalidate();
 }
 

@@ -123,19 +123,34 @@ struct TCustomMemo::State {
         const TFont& font = *memo.Font();
         const std::string key = font.Name() + '|' + std::to_string(font.Height()) + '|' +
                                 std::to_string(font.Style().Bits()) + '|' + std::to_string(int(font.Pitch()));
+        const int width = TextWidth();
+        const bool reflow = key != fontKey || width != layoutWidth || memo.FWordWrap != layoutWrap;
+        if (!layoutDirty && !reflow) return;
+        // A new font or width moves the text between lines: the text at the top stays at the
+        // top, and a caret that was in view stays in view (when the old lines are of this text).
+        const auto& old = layout.Lines();
+        const bool anchored = reflow && !layoutDirty && std::size_t(top) < old.size();
+        const std::size_t topText = anchored ? old[std::size_t(top)].start : 0;
+        bool caretShown = false;
+        if (anchored) {
+            const int line = layout.LineOf(buffer.Caret());
+            caretShown = line >= top && line < top + VisibleLinesNoLayout();
+        }
         if (key != fontKey) {
             layout.SetFont(font.Handle());
             fontKey = key;
-            layoutDirty = true;
         }
-        const int width = TextWidth();
-        if (layoutDirty || width != layoutWidth || memo.FWordWrap != layoutWrap) {
-            layout.Update(Text(), width, memo.FWordWrap);
-            layoutWidth = width;
-            layoutWrap = memo.FWordWrap;
-            layoutDirty = false;
-            top = std::clamp(top, 0, MaxTop());
+        layout.Update(Text(), width, memo.FWordWrap);
+        layoutWidth = width;
+        layoutWrap = memo.FWordWrap;
+        layoutDirty = false;
+        if (anchored) top = layout.LineOf(topText);
+        if (caretShown) {
+            const int line = layout.LineOf(buffer.Caret()), visible = VisibleLinesNoLayout();
+            if (line >= top + visible) top = line - visible + 1;
+            top = std::min(top, line);
         }
+        top = std::clamp(top, 0, MaxTop());
     }
     const std::vector<TVisualLine>& Lines() {
         EnsureLayout();
@@ -258,7 +273,11 @@ struct TCustomMemo::State {
         buffer.SetSelection(start, end);
         buffer.ReplaceSelection(text);
         buffer.ClearUndo();
-        buffer.SetSelection(anchor, caret);
+        // Text read from a resource leaves the caret at the start, as text set in one piece does.
+        if (memo.Loading())
+            buffer.SetSelection(0, 0);
+        else
+            buffer.SetSelection(anchor, caret);
         CodeChanged();
     }
 
@@ -729,6 +748,10 @@ void TCustomMemo::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         case WM_LBUTTONDBLCLK: {
+            // On the scroll bar a double click is one more click on it.
+            const POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+            const RECT bar = st.ScrollBarRect();
+            if (st.HasVScroll() && PtInRect(&bar, p)) break;
             const std::size_t at = st.OffsetAt(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
             const std::string& t = st.Text();
             std::size_t a = at, b = at;

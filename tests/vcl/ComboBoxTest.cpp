@@ -194,6 +194,21 @@ TEST(ComboBoxCallOrder, EveryEditOfTheEditFieldIsAChangeWithoutClick) {
     EXPECT_EQ(f.combo->log.size(), 4u);
 }
 
+TEST(ComboBoxEditField, MovingTheCaretScrollsItIntoView) {
+    ComboFixture f(csDropDown);
+    f.Focus();
+    const std::string longText(40, '8');  // much wider than the field
+    f.app.Type(longText);
+    f.app.Key(VK_HOME);
+    RECT field = f.combo->SelectionFieldRect();
+    OffsetRect(&field, f.combo->Left(), f.combo->Top());
+    const win::Framebuffer afterHome = f.app.Snapshot(*f.form).Crop(field);
+    // The same text and caret, set from code, shows the text from its first character.
+    f.combo->SetText(longText);
+    f.combo->SetSelStart(0);
+    EXPECT_EQ(f.app.Snapshot(*f.form).Crop(field), afterHome);
+}
+
 TEST(ComboBoxCallOrder, ItemIndexAndTextFromCodeCallNothing) {
     ComboFixture f(csDropDown);
     f.combo->SetItemIndex(1);
@@ -485,6 +500,7 @@ TEST(StdCtrlsResources, ComboAndMemoReadFromAResourceAndWriteBackTheSame) {
     EXPECT_FALSE(combo->ParentColor());
     EXPECT_EQ(memo->Lines()->ToVector(), (std::vector<std::string>{"first", "", "third "}));
     EXPECT_EQ(memo->Alignment(), taCenter);
+    EXPECT_EQ(memo->SelStart(), 0) << "the caret starts at the top of text read in";
     const std::string written = WriteComponentRes(form);
     TForm again(nullptr);
     ReadComponentRes(again, written);

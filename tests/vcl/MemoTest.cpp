@@ -199,6 +199,75 @@ TEST(MemoScrolling, WheelArrowsAndTheCaretMoveTheView) {
     EXPECT_EQ(f.memo->SelStart(), 0);
 }
 
+TEST(MemoScrolling, ADoubleClickOnTheScrollBarIsTwoClicks) {
+    MemoFixture f;
+    f.memo->SetScrollBars(ssVertical);
+    for (int i = 0; i < 60; ++i) f.memo->Lines()->Add("line " + std::to_string(i));
+    f.Chord(VK_CONTROL, VK_HOME);
+    const TPoint arrow{f.memo->Width() - 2 - GetSystemMetrics(SM_CXVSCROLL) / 2, f.memo->Height() - 8};
+    for (int click = 0; click < 2; ++click) {
+        f.app.Press(*f.memo, mbLeft, arrow);
+        f.app.Release(*f.memo, mbLeft, arrow);
+    }
+    EXPECT_EQ(f.memo->TopLine(), 2);
+    EXPECT_EQ(f.memo->SelStart(), 0) << "the text under the bar is not selected";
+    EXPECT_EQ(f.memo->SelLength(), 0);
+}
+
+// Lines of the memo's font, as the memo fits them in its height.
+int RowsShown(TMemo& memo) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, memo.Font()->Handle());
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return (memo.Height() - 2 * 2 - 1) / int(tm.tmHeight);
+}
+
+TEST(MemoScrolling, AFontChangeKeepsTheTopTextAndACaretInView) {
+    // Sixty paragraphs of one width, so that each wraps into the same number of lines.
+    MemoFixture f(TRect{8, 8, 158, 208});
+    f.memo->SetScrollBars(ssVertical);
+    f.memo->Lines()->BeginUpdate();
+    for (int i = 10; i < 70; ++i) f.memo->Lines()->Add("line " + std::to_string(i) + " of sixty");
+    f.memo->Lines()->EndUpdate();
+    f.app.ProcessMessages();
+    auto perParagraph = [&] {
+        EXPECT_EQ((f.memo->VisualLineCount() - 1) % 60, 0) << "and the empty line after the last break";
+        return (f.memo->VisualLineCount() - 1) / 60;
+    };
+    const int before = perParagraph();
+
+    // Scrolled away from the caret: the paragraph at the top stays there.
+    f.Chord(VK_CONTROL, VK_HOME);
+    f.app.MoveMouseTo(*f.memo);
+    for (int turn = 0; turn < 10; ++turn) {
+        f.app.Peer().InjectButton(win::peer::Button::WheelDown, true);
+        f.app.ProcessMessages();
+    }
+    ASSERT_EQ(f.memo->TopLine() % before, 0);
+    const int topParagraph = f.memo->TopLine() / before;
+    f.memo->Font()->SetSize(f.memo->Font()->Size() * 2);
+    f.app.ProcessMessages();
+    const int after = perParagraph();
+    ASSERT_GT(after, before) << "the larger font must wrap more";
+    EXPECT_EQ(f.memo->TopLine(), topParagraph * after);
+    EXPECT_EQ(f.memo->SelStart(), 0);
+
+    // A caret in view stays in view, though the lines above it grow.
+    f.memo->Font()->SetSize(f.memo->Font()->Size() / 2);
+    f.memo->SetSelStart(int(f.memo->GetText().find("line 40 ")));
+    const int caretLine = f.memo->CaretPos().y * perParagraph();
+    ASSERT_GE(caretLine, f.memo->TopLine());
+    ASSERT_LT(caretLine, f.memo->TopLine() + RowsShown(*f.memo));
+    f.memo->Font()->SetSize(f.memo->Font()->Size() * 2);
+    f.app.ProcessMessages();
+    const int caretLineNow = f.memo->CaretPos().y * perParagraph();
+    EXPECT_GE(caretLineNow, f.memo->TopLine());
+    EXPECT_LT(caretLineNow, f.memo->TopLine() + RowsShown(*f.memo));
+}
+
 TEST(MemoKeys, TabAndReturnFollowWantTabsAndWantReturns) {
     MemoFixture f;
     f.memo->SetWantTabs(true);
