@@ -74,7 +74,17 @@ TApplication::~TApplication() {
 void TApplication::Run() {
     if (FMainForm == nullptr) return;
     FMainForm->Show();
-    while (!FTerminated) HandleMessage();
+    while (!FTerminated) {
+        // Errors of the idle step (OnHint, OnIdle) are shown like those of handlers; the
+        // program goes on.
+        try {
+            HandleMessage();
+        } catch (const win::peer::IdleWithoutInput&) {
+            throw;
+        } catch (const std::exception& error) {
+            HandleException(this, error);
+        }
+    }
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

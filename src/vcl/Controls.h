@@ -423,7 +423,6 @@ private:
     static LRESULT MainWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
     void UpdateShowing();
     void AlignControl(TControl* control);
-    void SetZOrderPosition(int position);
     HWND FHandle = nullptr;
     std::vector<TControl*> FControls;    // every child, in creation order
     std::vector<TWinControl*> FTabList;  // windowed children in tab order

@@ -50,7 +50,11 @@ TCustomForm::~TCustomForm() {
             Screen->FActiveControl = nullptr;
         }
     }
-    if (Application != nullptr && Application->MainForm() == this) Application->SetMainForm(nullptr);
+    if (Application != nullptr && Application->MainForm() == this) {
+        Application->SetMainForm(nullptr);
+        // Nothing is left that could close the program: its loop ends.
+        if (!Application->DestroyingNow()) Application->Terminate();
+    }
     FActiveControl = nullptr;
     FFocusedControl = nullptr;
     FCanvas->SetControl(nullptr);
@@ -208,7 +212,7 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::ShowingChanged() {
-    if (Loading()) return;  // a stored Visible = True shows the form once it is read (Loaded)
+    if (Loading()) return;  // a stored Visible = True shows the form once it is read
     if (Parent() != nullptr) {
         UpdateShowing();
         return;
@@ -317,7 +321,7 @@ TModalResult TCustomForm::ShowModal() {
         Application->HandleMessage();
         if (Application->Terminated())
             FModalResult = mrCancel;
-        else if (FModalResult != mrNone)
+        else if (FModalResult != mrNone && !FReleased)
             CloseModal();
     }
     return FModalResult;
@@ -344,6 +348,13 @@ void TCustomForm::WndProc(TMessage& m) {
             Close();
             return;
         case CM_RELEASE:
+            if (FModal) {
+                // The modal loop still reads this form: end it, and free the form after it.
+                FReleased = true;
+                if (FModalResult == mrNone) FModalResult = mrCancel;
+                PostMessage(Handle(), CM_RELEASE, 0, 0);
+                return;
+            }
             delete this;
             return;  // nothing touches the form after this
         case CM_VISIBLECHANGED:
@@ -399,18 +410,22 @@ void TCustomForm::DoCreate() {
 
 void TCustomForm::Loaded() {
     TWinControl::Loaded();
-    if (Visible()) ShowingChanged();
+    // ReadFormResource shows the form itself once every component is loaded and OnCreate ran.
+    if (Visible() && !FReadingResource) ShowingChanged();
 }
 
 // Resources and scaling ------------------------------------------------------------------------
 
 void TCustomForm::ReadFormResource(std::string_view name) {
+    FReadingResource = true;
     try {
         ReadComponentResource(*this, name);
     } catch (...) {
+        FReadingResource = false;
         DestroyHandle();  // nothing of a half-read form stays on the screen
         throw;
     }
+    FReadingResource = false;
     const int screenPpi = Screen != nullptr ? Screen->PixelsPerInch() : 96;
     if (FPixelsPerInch > 0 && FPixelsPerInch != screenPpi) {
         // Points stay points; positions follow the text, measured as the platform measures it.
@@ -425,6 +440,7 @@ void TCustomForm::ReadFormResource(std::string_view name) {
         if (textHeight > 0) FTextHeight = textHeight;
     }
     DoCreate();
+    if (Visible()) ShowingChanged();  // a stored Visible = True
 }
 
 void TCustomForm::ChangeScale(int m, int d) {

@@ -116,6 +116,8 @@ private:
     bool FKeyPreview = false;
     bool FActive = false;
     bool FModal = false;
+    bool FReleased = false;         // Release reached the form while it was modal
+    bool FReadingResource = false;  // inside ReadFormResource, which shows the form at its end
     TModalResult FModalResult = mrNone;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
@@ -200,7 +202,6 @@ private:
     TColor FHintColor = 0x0080FFFF;
     bool FShowHint = true;
     bool FTerminated = false;
-    bool FHandleCreated = false;
     HICON FIcon = nullptr;
     TControl* FHintControl = nullptr;
     TControl* FMouseControl = nullptr;

@@ -515,11 +515,12 @@ bool TWinControl::DoKeyDown(TMessage& m) {
     }
     if (form != nullptr && m.Msg == WM_KEYDOWN && (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE) &&
         !WantsKey(key)) {
-        if (form->Perform(CM_DIALOGKEY, key, m.LParam) != 0) {
-            // The character of the key is in the queue already, addressed to this window.
-            gSwallowChar = key == VK_TAB ? 9 : key == VK_RETURN ? 13 : 27;
-            return false;
-        }
+        // The character of the key is in the queue already, addressed to this window. It is
+        // marked before the form acts, since the focus change may open a dialog whose loop
+        // takes that character first.
+        gSwallowChar = key == VK_TAB ? 9 : key == VK_RETURN ? 13 : 27;
+        if (form->Perform(CM_DIALOGKEY, key, m.LParam) != 0) return false;
+        gSwallowChar = 0;
     }
     KeyDown(key, shift);
     m.WParam = key;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "support/HeadlessApp.h"
@@ -79,6 +80,37 @@ TEST(ApplicationRun, OnMessageSeesTheMainAndTheModalLoops) {
     EXPECT_TRUE(Contains(seen, WM_IN_DIALOG)) << "modal loop";
     EXPECT_FALSE(Contains(seen, WM_QUIT));
     EXPECT_GE(step, 4);
+}
+
+TEST(ApplicationRun, AnErrorOfTheIdleStepIsShownAndTheLoopGoesOn) {
+    HeadlessApp app;
+    TMainForm* main = nullptr;
+    Application->CreateForm(main);
+    std::vector<std::string> shown;
+    auto saved = ShowExceptionHook;
+    ShowExceptionHook = [&](const std::string& message) { shown.push_back(message); };
+    int idles = 0;
+    Application->OnIdle = [&](TObject*) {
+        if (idles++ == 0) throw EConvertError("idle failed");
+    };
+    app.WhenIdle([&] { main->Close(); });
+    Application->Run();
+    ShowExceptionHook = saved;
+    EXPECT_EQ(shown, (std::vector<std::string>{"idle failed."}));
+    EXPECT_GE(idles, 2);
+}
+
+TEST(ApplicationRun, EndsWhenTheMainFormIsFreed) {
+    HeadlessApp app;
+    TMainForm* main = nullptr;
+    Application->CreateForm(main);
+    bool released = false;
+    app.WhenIdle([&] {
+        if (!std::exchange(released, true)) main->Release();
+    });
+    Application->Run();  // waiting on with no main form would throw IdleWithoutInput
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    EXPECT_EQ(Screen->FormCount(), 0);
 }
 
 TEST(ApplicationRun, AHandledMessageIsNotDispatched) {

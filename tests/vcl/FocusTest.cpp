@@ -165,6 +165,10 @@ TEST(Focus, ADialogOpenedFromDoExitLeavesTheFocusWhereItWasGoing) {
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(f.edit2->Focused());
     EXPECT_EQ(f.log, (std::vector<std::string>{"exit Edit1", "exit PanelA", "enter PanelB", "enter Edit2"}));
+    for (TField* e : {f.edit1, f.edit2, f.edit3})
+        EXPECT_EQ(e->typed, U"") << "the Tab that moved the focus types nothing, dialog or not";
+    f.app.Type("x");
+    EXPECT_EQ(f.edit2->typed, U"x");
 }
 
 }  // namespace

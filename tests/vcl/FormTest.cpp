@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/HeadlessApp.h"
 #include "vcl/Panel.h"
@@ -81,6 +84,26 @@ TEST(FormModal, ACloseThatIsRefusedKeepsTheLoopGoing) {
     app.WhenIdle([&] { dialog.SetModalResult(mrOk); });
     EXPECT_EQ(dialog.ShowModal(), mrOk);
     EXPECT_EQ(asked, 2);
+}
+
+TEST(FormModal, ReleasedWhileModalEndsTheLoopAndIsFreedAfterIt) {
+    HeadlessApp app;
+    TForm& main = app.NewForm({0, 0, 300, 200});
+    main.Show();
+    TForm& dialog = app.NewForm({50, 50, 200, 150});
+    int closes = 0;
+    dialog.OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+    bool released = false;
+    app.WhenIdle([&] {
+        if (!std::exchange(released, true)) dialog.Release();
+    });
+    EXPECT_EQ(dialog.ShowModal(), mrCancel);
+    EXPECT_EQ(closes, 0) << "a released form is not asked to close";
+    EXPECT_EQ(Screen->FormCount(), 2) << "still there while ShowModal returns";
+    app.WhenIdle(nullptr);
+    app.ProcessMessages();
+    EXPECT_EQ(Screen->FormCount(), 1);
+    EXPECT_TRUE(IsWindowEnabled(main.Handle()));
 }
 
 TEST(FormKeys, AltLetterAsksTheControlsForTheirAccelerator) {
@@ -254,6 +277,57 @@ end
     TDockForm same(Application, "TDockForm");  // at 96 nothing changes
     EXPECT_EQ(same.TextHeight(), 16);
     EXPECT_EQ(same.Top->Width(), 531);
+}
+
+std::vector<std::string>* gOrder = nullptr;
+
+class TLoadProbe : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    const char* ClassName() const override { return "TLoadProbe"; }
+
+protected:
+    void Loaded() override {
+        TCustomControl::Loaded();
+        gOrder->push_back("loaded " + Name());
+    }
+};
+
+class TShownForm : public TForm {
+public:
+    explicit TShownForm(TComponent* owner) : TForm(owner) { ReadFormResource("TShownForm"); }
+    const char* ClassName() const override { return "TShownForm"; }
+    void FormCreate(TObject*) { gOrder->push_back("create"); }
+    void FormShow(TObject*) { gOrder->push_back(HandleAllocated() ? "show" : "show without a window"); }
+};
+
+TEST(FormResource, AStoredVisibleFormShowsAfterEveryLoadedAndOnCreate) {
+    HeadlessApp app;
+    static constexpr char kShown[] = R"(object ShownForm: TShownForm
+  Width = 200
+  Height = 100
+  Visible = True
+  OnCreate = FormCreate
+  OnShow = FormShow
+  object Probe: TLoadProbe
+    Width = 50
+    Height = 20
+  end
+end
+)";
+    TClassBuilder<TLoadProbe>("TLoadProbe", "TCustomControl").Creatable().Register();
+    TClassBuilder<TShownForm>("TShownForm", "TForm")
+        .Method("FormCreate", &TShownForm::FormCreate)
+        .Method("FormShow", &TShownForm::FormShow)
+        .Register();
+    win::RegisterResource("TSHOWNFORM", "RCDATA",
+                          std::span(reinterpret_cast<const std::uint8_t*>(kShown), std::strlen(kShown)));
+    std::vector<std::string> order;
+    gOrder = &order;
+    TShownForm form(Application);
+    gOrder = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"loaded Probe", "create", "show"}));
+    EXPECT_TRUE(IsWindowVisible(form.Handle()));
 }
 
 TEST(FormResource, ErrorsPropagateAndLeaveNothingOnScreen) {
