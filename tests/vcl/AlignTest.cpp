@@ -114,11 +114,11 @@ TEST(Align, DocksAsThePlatformDoes) {
         form.Show();
         box->DisableAlign();
         std::vector<TControl*> children;
-        for (const Child& spec : c.children) {
+        for (const Child& wanted : c.children) {
             auto* child = new TBlock(&form);
-            child->SetBoundsRect(spec.bounds);
-            child->SetAlign(spec.align);
-            child->SetVisible(spec.visible);
+            child->SetBoundsRect(wanted.bounds);
+            child->SetAlign(wanted.align);
+            child->SetVisible(wanted.visible);
             child->SetParent(box);
             children.push_back(child);
         }
