@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "win/System.h"
+#include "win/Utf8.h"
 #include "win/Windows.h"
-#include "win/font/Utf8.h"
 #include "win/peer/Peer.h"
 
 namespace {
@@ -55,7 +55,7 @@ void CheckFaceName(const LOGFONT& lf, std::string_view face) {
           "the face name is not a prefix");
     Check(length == wanted.size() || length + 4 > LF_FACESIZE - 1, "the face name was cut too short");
     std::size_t at = 0;
-    while (at < length) win::font::NextCodePoint(wanted, at);
+    while (at < length) win::NextCodePoint(wanted, at);
     Check(at == length, "the cut splits a character");
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "win/Utf8.h"
+
 namespace utf8 {
 namespace {
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -30,24 +32,7 @@ std::size_t Floor(std::string_view s, std::size_t i) {
     return i;
 }
 
-void Append(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
+void Append(std::string& out, char32_t c) { win::AppendUtf8(out, c); }
 
 std::size_t CutAt(std::string_view s, std::size_t maxBytes) {
     if (s.size() <= maxBytes) return s.size();

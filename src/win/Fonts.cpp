@@ -3,15 +3,15 @@
 // enumerating the installed families. The work is done by the font engine.
 #include <cstring>
 
+#include "win/Utf8.h"
 #include "win/Windows.h"
 #include "win/font/FontEngine.h"
-#include "win/font/Utf8.h"
 #include "win/gdi/DeviceContext.h"
 #include "win/gdi/GdiObjects.h"
 
 void SetFaceName(LOGFONT& lf, std::string_view face) {
     const std::string_view cut =
-        win::font::CutUtf8(face.substr(0, std::min(face.find('\0'), face.size())), LF_FACESIZE - 1);
+        win::CutUtf8(face.substr(0, std::min(face.find('\0'), face.size())), LF_FACESIZE - 1);
     std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
     std::memcpy(lf.lfFaceName, cut.data(), cut.size());
 }
@@ -60,7 +60,7 @@ int GetTextFace(HDC dc, int size, char* name) {
     const std::string& face = d->Font().FaceName();
     if (!name) return int(face.size()) + 1;
     if (size <= 0) return 0;
-    const std::string_view cut = win::font::CutUtf8(face, std::size_t(size) - 1);
+    const std::string_view cut = win::CutUtf8(face, std::size_t(size) - 1);
     std::memcpy(name, cut.data(), cut.size());
     name[cut.size()] = '\0';
     return int(cut.size()) + 1;
@@ -77,7 +77,7 @@ int Enumerate(HDC dc, const char* family, FONTENUMPROC proc, LPARAM data) {
     };
     // The face field of a LOGFONT holds 31 bytes; longer names are cut as CreateFontIndirect cuts them.
     if (family)
-        win::font::EnumerateFamily(win::font::CutUtf8(family, LF_FACESIZE - 1), visit);
+        win::font::EnumerateFamily(win::CutUtf8(family, LF_FACESIZE - 1), visit);
     else
         win::font::EnumerateFamilies(visit);
     return last;

@@ -18,6 +18,7 @@
 #include "win/Icon.h"
 #include "win/Keyboard.h"
 #include "win/System.h"
+#include "win/Utf8.h"
 #include "win/gdi/DcTable.h"
 #include "win/gdi/GdiObjects.h"
 
@@ -619,7 +620,8 @@ LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_GETTEXT: {
             auto* buffer = reinterpret_cast<char*>(lp);
             if (!buffer || wp == 0) return 0;
-            const std::size_t n = std::min<std::size_t>(w->text.size(), wp - 1);
+            // Cut on a character boundary: the caller gets whole characters only.
+            const std::size_t n = CutUtf8(w->text, std::size_t(wp) - 1).size();
             std::memcpy(buffer, w->text.data(), n);
             buffer[n] = 0;
             return LRESULT(n);

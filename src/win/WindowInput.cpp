@@ -7,6 +7,7 @@
 
 #include "win/Keyboard.h"
 #include "win/System.h"
+#include "win/Utf8.h"
 #include "win/Window.h"
 #include "win/WindowTree.h"
 
@@ -186,27 +187,11 @@ void ConvertKey(const msg::RawInput& in, std::vector<MSG>& out) {
     if (c) PushChars(target, std::u32string_view(&c, 1), false, out);
 }
 
+// A broken sequence, an overlong form, a surrogate or a value past U+10FFFF types one
+// replacement character per byte: WM_CHAR carries characters only.
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string r;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        char32_t c = n == 0 ? b : n == 1 ? (b & 0x1F) : n == 2 ? (b & 0x0F) : (b & 0x07);
-        bool ok = n >= 0 && i + std::size_t(n) < s.size();
-        for (int k = 1; ok && k <= n; ++k) {
-            const auto cb = static_cast<unsigned char>(s[i + std::size_t(k)]);
-            ok = (cb & 0xC0) == 0x80;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok) {
-            r.push_back(0xFFFD);  // a broken sequence types one replacement character per byte
-            ++i;
-            continue;
-        }
-        r.push_back(c);
-        i += std::size_t(n) + 1;
-    }
+    for (std::size_t i = 0; i < s.size();) r.push_back(NextCodePoint(s, i));
     return r;
 }
 

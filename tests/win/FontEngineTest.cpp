@@ -11,7 +11,6 @@
 #include "support/BdfFixture.h"
 #include "win/font/FontCatalog.h"
 #include "win/font/FontEngine.h"
-#include "win/font/Utf8.h"
 
 namespace {
 
@@ -34,58 +33,6 @@ std::string Lower(std::string s) {
 bool IsInstalled(const std::string& family) {
     const auto& all = ScreenFamilies();
     return std::find(all.begin(), all.end(), family) != all.end();
-}
-
-// --- UTF-8 ---------------------------------------------------------------------------------
-
-TEST(Utf8, DecodesAndReplacesBadBytes) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::vector<char32_t> want;
-    };
-    const Case cases[] = {
-        {"ascii", "Ab", {'A', 'b'}},
-        {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},
-        {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
-        {"stray continuation",
-         "\x80"
-         "a",
-         {kReplacementChar, 'a'}},
-        {"truncated at the end", "a\xE2\x82", {'a', kReplacementChar, kReplacementChar}},
-        {"overlong slash", "\xC0\xAF", {kReplacementChar, kReplacementChar}},
-        {"surrogate", "\xED\xA0\x80", {kReplacementChar, kReplacementChar, kReplacementChar}},
-        {"past U+10FFFF",
-         "\xF4\x90\x80\x80",
-         {kReplacementChar, kReplacementChar, kReplacementChar, kReplacementChar}},
-        {"bad lead byte", "\xFF", {kReplacementChar}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<char32_t> got;
-        for (std::size_t i = 0; i < c.text.size();) got.push_back(NextCodePoint(c.text, i));
-        EXPECT_EQ(got, c.want);
-    }
-}
-
-TEST(Utf8, CutsOnCharacterBoundaries) {
-    struct Case {
-        std::string text;
-        std::size_t budget;
-        std::string want;
-    };
-    const Case cases[] = {
-        {"abcdef", 4, "abcd"},
-        {"abc", 31, "abc"},
-        {"a\xC3\xA9", 2, "a"},  // would split the é
-        {"a\xC3\xA9", 3, "a\xC3\xA9"},
-        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
-        {"\xF0\x9F\x98\x80", 3, ""},
-        // Stray continuation bytes belong to no character: a run of them is cut at the budget.
-        {"ab" + std::string(8, '\x91'), 5, "ab\x91\x91\x91"},
-        {"a\xC3\xA9\xA9\xA9", 4, "a\xC3\xA9\xA9"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CutUtf8(c.text, c.budget), c.want) << c.text << " / " << c.budget;
 }
 
 // --- The catalogue -------------------------------------------------------------------------

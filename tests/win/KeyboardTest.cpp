@@ -96,4 +96,32 @@ TEST_F(Keyboard, TextAndControlKeysArriveAsCharacters) {
     EXPECT_EQ((enter + 1)->wParam, 13u);
 }
 
+// Bytes that decode to no character type U+FFFD, one per byte, never a surrogate or a value
+// past U+10FFFF.
+TEST_F(Keyboard, MalformedTextTypesReplacementCharacters) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<WPARAM> want;
+    };
+    const Case cases[] = {
+        {"overlong slash", "\xC0\xAF", {0xFFFD, 0xFFFD}},
+        {"surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+        {"cut short before a letter", "\xE2\x82z", {0xFFFD, 0xFFFD, 'z'}},
+    };
+    HWND top = Top({0, 0, 100, 100});
+    SetFocus(top);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drain();
+        Clear();
+        peer->InjectText(c.text);
+        Drain();
+        std::vector<WPARAM> chars;
+        for (const auto& s : Only({WM_CHAR})) chars.push_back(s.wParam);
+        EXPECT_EQ(chars, c.want);
+    }
+}
+
 }  // namespace

@@ -393,6 +393,9 @@ TEST_F(Windows, TextAndStylesRoundTrip) {
     char buffer[4];
     EXPECT_EQ(GetWindowText(top, buffer, 4), 3);
     EXPECT_STREQ(buffer, "Fon");
+    SetWindowText(top, "Gr\xC3\xB6\xC3\x9F");  // the third byte starts a two-byte character
+    EXPECT_EQ(GetWindowText(top, buffer, 4), 2);
+    EXPECT_STREQ(buffer, "Gr");
     EXPECT_EQ(GetWindowLongPtr(top, GWLP_USERDATA), 0);
     SetWindowLongPtr(top, GWLP_USERDATA, 42);
     EXPECT_EQ(GetWindowLongPtr(top, GWLP_USERDATA), 42);

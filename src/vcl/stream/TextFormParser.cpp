@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "vcl/Classes.h"
+#include "win/Utf8.h"
 
 namespace {
 
@@ -28,24 +29,6 @@ int HexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
 }
 
 std::string Describe(char c) {
@@ -240,7 +223,7 @@ private:
                 if (digits == 0) Fail(FLine, "expected a character code after '#'");
                 if (code >= 0xD800 && code <= 0xDFFF)
                     Fail(FLine, "invalid character code #" + std::to_string(code));
-                AppendUtf8(out, code);
+                win::AppendUtf8(out, code);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "win/font/FontCatalog.h"
+#include "win/font/LruCache.h"
 
 namespace win::font {
 
@@ -50,9 +51,36 @@ struct SizedKeyHash {
                (std::size_t(k.emboldened) << 3) ^ (std::size_t(k.slanted) << 4);
     }
 };
-std::unordered_map<SizedKey, std::shared_ptr<SizedFace>, SizedKeyHash>& SizedFaces() {
-    static std::unordered_map<SizedKey, std::shared_ptr<SizedFace>, SizedKeyHash> faces;
+using SizedCache = LruCache<SizedKey, std::shared_ptr<SizedFace>, SizedKeyHash>;
+SizedCache& SizedFaces() {
+    static SizedCache faces(kSizedFaceLimit);
     return faces;
+}
+
+// Every live sized face, on a list through the faces themselves, and what their glyphs hold.
+// Trivially destructible, so that faces which other statics free at exit still find it.
+struct Ledger {
+    SizedFace* first = nullptr;
+    std::size_t faces = 0;
+    std::size_t bytes = 0;
+    std::uint64_t clock = 0;  // ticks on every glyph asked for; orders faces by their last use
+};
+constinit Ledger gLedger;
+
+// What a kept glyph costs: its bitmap, its entry and a map node's bookkeeping.
+std::size_t CostOf(const Glyph& g) { return sizeof(Glyph) + g.coverage.capacity() + 32; }
+
+Glyph MetricsOnly(const Glyph& g) {
+    Glyph m;
+    m.left = g.left;
+    m.top = g.top;
+    m.width = g.width;
+    m.height = g.height;
+    m.advance = g.advance;
+    m.index = g.index;
+    m.binary = g.binary;
+    m.dropped = true;
+    return m;
 }
 
 std::string BdfString(FT_Face face, const char* name) {
@@ -207,9 +235,8 @@ const RasterCell& RasterCellOf(const std::string& file) {
 
 void ForgetFacesOf(const std::vector<std::string>& files) {
     const std::unordered_set<std::string> set(files.begin(), files.end());
-    auto& sized = SizedFaces();
-    for (auto it = sized.begin(); it != sized.end();)
-        it = set.count(it->first.file) ? sized.erase(it) : std::next(it);
+    SizedFaces().EraseIf(
+        [&](const SizedKey& key, const std::shared_ptr<SizedFace>&) { return set.count(key.file) != 0; });
     auto& open = OpenFaces();
     for (const std::string& file : files)
         for (auto it = open.begin(); it != open.end();)
@@ -228,10 +255,41 @@ SizedFace::SizedFace(std::shared_ptr<OpenFace> face, const SizeRequest& request)
     } else {
         FT_Set_Char_Size(f, 0, std::max<FT_F26Dot6>(request.emSize, 64), 72, 72);
     }
+    FNext = gLedger.first;
+    if (FNext) FNext->FPrevious = this;
+    gLedger.first = this;
+    ++gLedger.faces;
 }
 
 SizedFace::~SizedFace() {
+    DropGlyphs();
+    if (FPrevious) FPrevious->FNext = FNext;
+    if (FNext) FNext->FPrevious = FPrevious;
+    if (gLedger.first == this) gLedger.first = FNext;
+    --gLedger.faces;
     if (FSize) FT_Done_Size(FSize);
+}
+
+void SizedFace::DropGlyphs() {
+    for (std::optional<Glyph>& g : FLatin) g.reset();
+    std::unordered_map<char32_t, Glyph>().swap(FOthers);  // its buckets too
+    FScratch = Glyph();
+    FScratchFor.reset();
+    gLedger.bytes -= FBytes;
+    FBytes = 0;
+}
+
+void SizedFace::TrimOthers(const SizedFace* asking, std::size_t wanted) {
+    std::vector<SizedFace*> others;
+    for (SizedFace* f = gLedger.first; f; f = f->FNext)
+        if (f != asking && f->FBytes > 0) others.push_back(f);
+    std::sort(others.begin(), others.end(),
+              [](const SizedFace* a, const SizedFace* b) { return a->FLastUse < b->FLastUse; });
+    // Down to half the budget, so that trimming comes seldom rather than with every new glyph.
+    for (SizedFace* f : others) {
+        if (gLedger.bytes + wanted <= kGlyphBytesOverall / 2) break;
+        f->DropGlyphs();
+    }
 }
 
 void SizedFace::Activate() {
@@ -268,7 +326,7 @@ Glyph SizedFace::Render(FT_UInt index) {
 }
 
 Glyph SizedFace::RenderFallback(char32_t c) {
-    const FallbackFace& fallback = FallbackFor(c);
+    const FallbackFace fallback = FallbackFor(c);
     if (!fallback.file.empty()) {
         SizeRequest request = FRequest;
         if (FRaster)
@@ -287,15 +345,51 @@ Glyph SizedFace::RenderFallback(char32_t c) {
     return Render(0);  // the face's own missing-glyph shape
 }
 
-const Glyph& SizedFace::GlyphFor(char32_t c) {
-    if (c < FLatin.size() && FLatin[c]) return *FLatin[c];
-    if (c >= FLatin.size())
-        if (auto it = FOthers.find(c); it != FOthers.end()) return it->second;
+Glyph SizedFace::Fresh(char32_t c) {
     const FT_UInt index = FT_Get_Char_Index(FFace->Face(), c);
     // Control characters are shown as the face's missing glyph, never looked for elsewhere.
-    Glyph g = index != 0 || c < 0x20 ? Render(index) : RenderFallback(c);
+    return index != 0 || c < 0x20 ? Render(index) : RenderFallback(c);
+}
+
+const Glyph& SizedFace::Keep(char32_t c, Glyph g) {
+    const std::size_t cost = CostOf(g);
+    if (FBytes + cost > kGlyphBytesPerSize) DropGlyphs();
+    if (gLedger.bytes + cost > kGlyphBytesOverall) TrimOthers(this, cost);
+    FBytes += cost;
+    gLedger.bytes += cost;
     if (c < FLatin.size()) return FLatin[c].emplace(std::move(g));
-    return FOthers.emplace(c, std::move(g)).first->second;
+    return FOthers.insert_or_assign(c, std::move(g)).first->second;
+}
+
+const Glyph& SizedFace::Metrics(char32_t c) {
+    FLastUse = ++gLedger.clock;
+    if (c < FLatin.size()) {
+        if (FLatin[c]) return *FLatin[c];
+    } else if (auto it = FOthers.find(c); it != FOthers.end()) {
+        return it->second;
+    }
+    Glyph g = Fresh(c);
+    if (g.coverage.size() <= kLargestKeptBitmap) return Keep(c, std::move(g));
+    // Big glyphs keep only their metrics; the bitmap just made waits in the scratch glyph.
+    const Glyph& kept = Keep(c, MetricsOnly(g));
+    FScratch = std::move(g);
+    FScratchFor = c;
+    return kept;
+}
+
+const Glyph& SizedFace::GlyphFor(char32_t c) {
+    const Glyph& kept = Metrics(c);
+    if (!kept.dropped) return kept;
+    if (FScratchFor != c) {
+        FScratch = Fresh(c);
+        FScratchFor = c;
+    }
+    return FScratch;
+}
+
+FT_UInt SizedFace::IndexOf(char32_t c) const {
+    if (c < FLatin.size() && FLatin[c]) return FLatin[c]->index;
+    return FT_Get_Char_Index(FFace->Face(), c);
 }
 
 int SizedFace::KerningOfGlyphs(FT_UInt left, FT_UInt right) const {
@@ -315,21 +409,30 @@ int SizedFace::Kerning(char32_t left, char32_t right) {
         if (FAsciiKerning.empty()) FAsciiKerning.assign(128 * 128, kUnknownKerning);
         std::int8_t& known = FAsciiKerning[left * 128 + right];
         if (known == kUnknownKerning)
-            known = std::int8_t(
-                std::clamp(KerningOfGlyphs(GlyphFor(left).index, GlyphFor(right).index), -127, 127));
+            known = std::int8_t(std::clamp(KerningOfGlyphs(IndexOf(left), IndexOf(right)), -127, 127));
         return known;
     }
-    return KerningOfGlyphs(GlyphFor(left).index, GlyphFor(right).index);
+    return KerningOfGlyphs(IndexOf(left), IndexOf(right));
 }
 
 std::shared_ptr<SizedFace> SizedCachedFace(const std::string& file, int index, const SizeRequest& request) {
-    auto& faces = SizedFaces();
+    SizedCache& faces = SizedFaces();
     SizedKey key{file, index, request.emSize, request.emboldened, request.slanted};
-    if (auto it = faces.find(key); it != faces.end()) return it->second;
+    if (std::shared_ptr<SizedFace>* kept = faces.Find(key)) return *kept;
     std::shared_ptr<OpenFace> face = OpenCachedFace(file, index);
     std::shared_ptr<SizedFace> sized = face ? std::make_shared<SizedFace>(std::move(face), request) : nullptr;
-    faces.emplace(std::move(key), sized);
+    faces.Insert(std::move(key), sized);
     return sized;
+}
+
+FaceCacheStats FaceStats() {
+    FaceCacheStats stats;
+    stats.cachedSizedFaces = SizedFaces().Size();
+    stats.liveSizedFaces = gLedger.faces;
+    stats.glyphBytes = gLedger.bytes;
+    for (const SizedFace* f = gLedger.first; f; f = f->FNext)
+        stats.largestSizeGlyphBytes = std::max(stats.largestSizeGlyphBytes, f->FBytes);
+    return stats;
 }
 
 }  // namespace win::font

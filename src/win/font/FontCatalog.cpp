@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "win/font/FaceCache.h"
+#include "win/font/LruCache.h"
 
 #include FT_TRUETYPE_TABLES_H
 
@@ -441,16 +442,38 @@ const CatalogFamily* FindFamily(std::string_view name) {
     return it == c.index.end() ? nullptr : &c.merged[it->second];
 }
 
+namespace {
+
+struct SubstitutionKey {
+    std::string face;  // lower case
+    bool bold, italic, fixedPitch;
+    bool operator==(const SubstitutionKey&) const = default;
+};
+struct SubstitutionKeyHash {
+    std::size_t operator()(const SubstitutionKey& k) const {
+        return std::hash<std::string>()(k.face) ^ (std::size_t(k.bold) << 1) ^ (std::size_t(k.italic) << 2) ^
+               (std::size_t(k.fixedPitch) << 3);
+    }
+};
+// Names a program asks for are few; the bound keeps made-up ones from piling up without end.
+LruCache<SubstitutionKey, std::string, SubstitutionKeyHash>& Substitutions() {
+    static LruCache<SubstitutionKey, std::string, SubstitutionKeyHash> remembered(kSubstitutionLimit);
+    return remembered;
+}
+
+}  // namespace
+
+std::size_t SubstitutionsKept() { return Substitutions().Size(); }
+
 std::string SubstituteFamily(std::string_view face, int weight, bool italic, bool fixedPitch) {
-    using Key = std::tuple<std::string, bool, bool, bool>;
-    static std::map<Key, std::string> remembered;
+    auto& remembered = Substitutions();
     static unsigned rememberedGeneration = 0;
     if (rememberedGeneration != CatalogGeneration()) {
-        remembered.clear();
+        remembered.Clear();
         rememberedGeneration = CatalogGeneration();
     }
-    Key key{Lower(face), weight >= 600, italic, fixedPitch};
-    if (auto it = remembered.find(key); it != remembered.end()) return it->second;
+    SubstitutionKey key{Lower(face), weight >= 600, italic, fixedPitch};
+    if (const std::string* known = remembered.Find(key)) return *known;
 
     std::string found;
     FcConfig* config = MatchingConfig();
@@ -472,7 +495,7 @@ std::string SubstituteFamily(std::string_view face, int weight, bool italic, boo
             if (const CatalogFamily* f = FindFamily(family); f && !f->raster) found = f->name;
         }
     }
-    remembered.emplace(std::move(key), found);
+    remembered.Insert(std::move(key), found);
     return found;
 }
 
@@ -515,9 +538,9 @@ std::vector<std::string> ResetCatalogAdditions() {
 
 unsigned CatalogGeneration() { return TheCatalog().generation; }
 
-const FallbackFace& FallbackFor(char32_t c) {
-    static std::unordered_map<char32_t, FallbackFace> remembered;
-    if (auto it = remembered.find(c); it != remembered.end()) return it->second;
+FallbackFace FallbackFor(char32_t c) {
+    static LruCache<char32_t, FallbackFace> remembered(kFallbackLimit);
+    if (const FallbackFace* known = remembered.Find(c)) return *known;
 
     // The character sets of every outline font, read once on the first missing glyph.
     static FontSetPtr fonts = [] {
@@ -548,7 +571,7 @@ const FallbackFace& FallbackFor(char32_t c) {
             found = FallbackFace{PatternString(p, FC_FILE), PatternInt(p, FC_INDEX, 0)};
         }
     }
-    return remembered.emplace(c, std::move(found)).first->second;
+    return remembered.Insert(c, std::move(found));
 }
 
 }  // namespace win::font

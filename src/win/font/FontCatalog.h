@@ -3,6 +3,7 @@
 // X bitmap font folders, and whatever the program added. Built once; names compared without
 // regard to case.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,8 +37,11 @@ const std::vector<CatalogFamily>& CatalogFamilies();
 // nullptr when no family has that name.
 const CatalogFamily* FindFamily(std::string_view name);
 // Installed family names that fontconfig would choose for a face that is not installed, or ""
-// when it names nothing we have. Loads fontconfig's full configuration the first time.
+// when it names nothing we have. Loads fontconfig's full configuration the first time; the
+// answers for the last kSubstitutionLimit names are remembered.
 std::string SubstituteFamily(std::string_view face, int weight, bool italic, bool fixedPitch);
+inline constexpr std::size_t kSubstitutionLimit = 1024;
+std::size_t SubstitutionsKept();
 // Reads the system's fonts again, bypassing what is cached (benchmarks measure this).
 void RebuildSystemCatalog();
 // Adds a folder's fonts or one font file; returns how many fonts were added.
@@ -47,13 +51,14 @@ std::vector<std::string> ResetCatalogAdditions();
 // Bumped whenever the catalogue changes, so that caches built on it know to start over.
 unsigned CatalogGeneration();
 
-// An installed face that has a glyph for c, for text in a face that lacks it; remembered per
-// code point. Empty file when no installed face has it.
+// An installed face that has a glyph for c, for text in a face that lacks it; remembered for
+// the last kFallbackLimit code points. Empty file when no installed face has it.
 struct FallbackFace {
     std::string file;
     int index = 0;
 };
-const FallbackFace& FallbackFor(char32_t c);
+inline constexpr std::size_t kFallbackLimit = 4096;
+FallbackFace FallbackFor(char32_t c);
 
 // "new century schoolbook" -> "New Century Schoolbook": raster family names are lower case in
 // the X font folders; we show them as the other families are shown.

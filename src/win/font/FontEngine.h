@@ -3,6 +3,7 @@
 // and draw UTF-8 text with it, and list the installed families and their fonts. Faces and glyphs
 // are cached, so drawing a line of text never opens a file.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -49,6 +50,17 @@ const std::vector<std::string>& ScreenFamilies();
 void EnumerateFamily(std::string_view family, const std::function<bool(const EnumeratedFont&)>& visit);
 // The first font of each family.
 void EnumerateFamilies(const std::function<bool(const EnumeratedFont&)>& visit);
+
+// What the font caches hold now and the bounds they keep to; tests check the one against the other.
+struct FontCacheStats {
+    std::size_t realizedFonts = 0, realizedFontLimit = 0;  // LOGFONTs realised recently
+    std::size_t sizedFaces = 0, sizedFaceLimit = 0;        // faces at one size kept for reuse
+    std::size_t liveSizedFaces = 0;                        // kept, or held by a font in use
+    std::size_t glyphBytes = 0, glyphByteLimit = 0;        // rendered glyphs of every live size
+    std::size_t largestSizeGlyphBytes = 0, glyphBytesPerSizeLimit = 0;
+    std::size_t substitutions = 0, substitutionLimit = 0;  // face names not installed
+};
+FontCacheStats CacheStats();
 
 // Adds the fonts of a folder or a single file (BDF, PCF, TrueType, OpenType) to the catalogue,
 // after what the system has; tests use it for raster fixtures.

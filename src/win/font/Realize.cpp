@@ -14,19 +14,21 @@
 #include <limits>
 #include <unordered_map>
 
+#include "win/Utf8.h"
 #include "win/font/FaceCache.h"
 #include "win/font/FontCatalog.h"
 #include "win/font/FontEngine.h"
-#include "win/font/Utf8.h"
+#include "win/font/LruCache.h"
 
 namespace win::font {
 
 namespace {
 
 constexpr BYTE kSymbolCharset = 2;
-constexpr int kDefaultCellHeight = 16;  // lfHeight 0
-constexpr double kLargestEm = 1024;     // bigger requests are drawn at this size
-constexpr int kEnumerationEm = 16;      // scalable faces are listed at this size
+constexpr int kDefaultCellHeight = 16;           // lfHeight 0
+constexpr double kLargestEm = 1024;              // bigger requests are drawn at this size
+constexpr int kEnumerationEm = 16;               // scalable faces are listed at this size
+constexpr std::size_t kRealizedFontLimit = 512;  // more than the families of most systems
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -109,8 +111,7 @@ public:
         char32_t previous = 0;
         for (std::size_t i = 0; i < utf8.size();) {
             const char32_t c = NextCodePoint(utf8, i);
-            const Glyph& g = FSized->GlyphFor(c);
-            width += FSized->Kerning(previous, c) + g.advance;
+            width += FSized->Kerning(previous, c) + FSized->Advance(c);
             previous = c;
         }
         return width;
@@ -126,10 +127,17 @@ public:
             char32_t previous = 0;
             for (std::size_t i = 0; i < utf8.size();) {
                 const char32_t c = NextCodePoint(utf8, i);
-                const Glyph& g = FSized->GlyphFor(c);
                 pen += FSized->Kerning(previous, c);
-                Blit(target, clip, pen + g.left, baseline - g.top, g, color);
-                pen += g.advance;
+                // Used before the next glyph is asked for: the cache may drop it then. Glyphs
+                // outside the clip are not drawn, so big ones need not be rendered again.
+                const Glyph& m = FSized->Metrics(c);
+                const int left = pen + m.left, top = baseline - m.top, advance = m.advance;
+                if (left < clip.right && left + m.width > clip.left && top < clip.bottom &&
+                    top + m.height > clip.top) {
+                    const Glyph& g = FSized->GlyphFor(c);
+                    Blit(target, clip, left, top, g, color);
+                }
+                pen += advance;
                 previous = c;
             }
         } else {
@@ -308,7 +316,7 @@ std::shared_ptr<const Font> BuildFont(const LOGFONT& lf, const CatalogFont& font
         auto sized = SizedCachedFace(font.file, font.index, request);
         if (!sized) return nullptr;
         TEXTMETRIC tm = RasterMetrics(lf, font, RasterCellOf(sized->Face()), emboldened, slanted);
-        if (tm.tmAveCharWidth <= 0) tm.tmAveCharWidth = sized->GlyphFor('x').advance;
+        if (tm.tmAveCharWidth <= 0) tm.tmAveCharWidth = sized->Advance('x');
         Decorations d;
         d.underlineTop = tm.tmDescent >= 2 ? 1 : 0;
         d.strikeTop = std::max<int>(1, tm.tmAscent / 3);
@@ -320,7 +328,7 @@ std::shared_ptr<const Font> BuildFont(const LOGFONT& lf, const CatalogFont& font
     request.emSize = s.emSize;
     auto sized = SizedCachedFace(font.file, font.index, request);
     if (!sized) return nullptr;
-    if (s.metrics.tmAveCharWidth <= 0) s.metrics.tmAveCharWidth = sized->GlyphFor('x').advance;
+    if (s.metrics.tmAveCharWidth <= 0) s.metrics.tmAveCharWidth = sized->Advance('x');
     if (s.metrics.tmMaxCharWidth < s.metrics.tmAveCharWidth)
         s.metrics.tmMaxCharWidth = s.metrics.tmAveCharWidth;
     return std::make_shared<Font>(std::move(sized), font.family, s.metrics, s.lines);
@@ -477,8 +485,10 @@ struct FontKeyHash {
     }
 };
 
+// Fonts in use stay alive through the GDI objects that hold them; the cache only spares
+// realising the recent ones again.
 struct RealizedCache {
-    std::unordered_map<FontKey, std::shared_ptr<const Font>, FontKeyHash> fonts;
+    LruCache<FontKey, std::shared_ptr<const Font>, FontKeyHash> fonts{kRealizedFontLimit};
     unsigned generation = 0;
 };
 RealizedCache& TheRealizedCache() {
@@ -531,7 +541,7 @@ std::shared_ptr<const RealizedFont> Realize(const LOGFONT& lf) {
     RealizedCache& cache = TheRealizedCache();
     CatalogFamilies();  // builds the catalogue before its generation is read
     if (cache.generation != CatalogGeneration()) {
-        cache.fonts.clear();
+        cache.fonts.Clear();
         cache.generation = CatalogGeneration();
     }
     const std::string_view face = FaceOf(lf);
@@ -544,10 +554,27 @@ std::shared_ptr<const RealizedFont> Realize(const LOGFONT& lf) {
     key.pitchAndFamily = lf.lfPitchAndFamily;
     for (std::size_t i = 0; i < face.size(); ++i)
         key.face[i] = char(std::tolower(static_cast<unsigned char>(face[i])));
-    if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second;
+    if (const std::shared_ptr<const Font>* kept = cache.fonts.Find(key)) return *kept;
     auto font = RealizeUncached(lf, face);
-    cache.fonts.emplace(key, font);
+    cache.fonts.Insert(key, font);
     return font;
+}
+
+FontCacheStats CacheStats() {
+    const FaceCacheStats faces = FaceStats();
+    FontCacheStats s;
+    s.realizedFonts = TheRealizedCache().fonts.Size();
+    s.realizedFontLimit = kRealizedFontLimit;
+    s.sizedFaces = faces.cachedSizedFaces;
+    s.sizedFaceLimit = kSizedFaceLimit;
+    s.liveSizedFaces = faces.liveSizedFaces;
+    s.glyphBytes = faces.glyphBytes;
+    s.glyphByteLimit = kGlyphBytesOverall;
+    s.largestSizeGlyphBytes = faces.largestSizeGlyphBytes;
+    s.glyphBytesPerSizeLimit = kGlyphBytesPerSize;
+    s.substitutions = SubstitutionsKept();
+    s.substitutionLimit = kSubstitutionLimit;
+    return s;
 }
 
 const std::vector<std::string>& ScreenFamilies() {
@@ -589,7 +616,7 @@ void EnumerateFamilies(const std::function<bool(const EnumeratedFont&)>& visit) 
 void AddFontPath(const std::filesystem::path& path) { AddCatalogPath(path); }
 
 void ResetAddedFonts() {
-    TheRealizedCache().fonts.clear();
+    TheRealizedCache().fonts.Clear();
     ForgetFacesOf(ResetCatalogAdditions());
 }
 

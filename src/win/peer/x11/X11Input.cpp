@@ -11,6 +11,7 @@
 #include <climits>
 #include <clocale>
 
+#include "win/Utf8.h"
 #include "win/peer/x11/X11Keys.h"
 
 namespace win::peer::x11 {

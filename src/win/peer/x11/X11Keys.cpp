@@ -4,6 +4,7 @@
 
 #include <X11/keysym.h>
 
+#include "win/Utf8.h"
 #include "win/Windows.h"
 
 namespace win::peer::x11 {
@@ -112,24 +113,6 @@ char32_t CodePointFromKeySym(unsigned long keysym) {
     if (InRange(keysym, 0x20, 0x7E) || InRange(keysym, 0xA0, 0xFF)) return char32_t(keysym);
     if (InRange(keysym, 0x01000100, 0x0110FFFF)) return char32_t(keysym - 0x01000000);
     return 0;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 std::string PrintableText(std::string_view utf8) {

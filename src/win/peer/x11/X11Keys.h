@@ -45,8 +45,6 @@ char32_t CodePointFromKeySym(unsigned long keysym);
 // `utf8` without control characters (C0, DEL, C1) and without malformed bytes.
 std::string PrintableText(std::string_view utf8);
 
-void AppendUtf8(std::string& out, char32_t cp);
-
 // For the older X text properties and selections: characters outside Latin-1 become '?'.
 std::string Latin1FromUtf8(std::string_view utf8);
 std::string Utf8FromLatin1(std::string_view latin1);

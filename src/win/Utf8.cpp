@@ -1,8 +1,8 @@
-// src/win/font/Utf8.cpp
-// UTF-8 decoding for text drawing and name cutting.
-#include "win/font/Utf8.h"
+// src/win/Utf8.cpp
+// UTF-8 decoding, encoding and cutting.
+#include "win/Utf8.h"
 
-namespace win::font {
+namespace win {
 
 namespace {
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -47,6 +47,25 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
     return value;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
 std::string_view CutUtf8(std::string_view s, std::size_t maxBytes) {
     if (s.size() <= maxBytes) return s;
     // Only a character that starts at most three bytes back can be split; stray continuation
@@ -64,4 +83,4 @@ std::string_view CutUtf8(std::string_view s, std::size_t maxBytes) {
     return s.substr(0, maxBytes);
 }
 
-}  // namespace win::font
+}  // namespace win
