@@ -1,7 +1,7 @@
 // src/win/Window.cpp
-// The window tree: classes, procedures, styles, z-order, visibility, enabling, focus, capture,
-// activation, invalidation and coordinate mapping, and the sink that turns peer reports into
-// messages.
+// The window tree: classes, procedures, styles, z-order, visibility, enabling, invalidation
+// and coordinate mapping. Painting is in WindowPaint.cpp, focus and capture in Focus.cpp, the
+// peer's reports in WindowInput.cpp.
 #include "win/Window.h"
 #include "win/WindowTree.h"
 
@@ -573,23 +573,6 @@ LRESULT CallWindowProc(WNDPROC proc, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     return proc ? proc(w, msg, wp, lp) : 0;
 }
 
-namespace {
-void DrawChildFrame(Window* w) {
-    w->frameDirty = false;
-    if (IsTop(w) || !HasFrame(w)) return;
-    HDC dc = gdi::NewWindowDc(w->handle, nullptr, true);
-    if (!dc) return;
-    const RECT outer{0, 0, Width(w->rect), Height(w->rect)};
-    FrameRect(dc, &outer, GetStockObject(BLACK_BRUSH));
-    RECT inner = outer;
-    for (int i = 1; i < std::max({w->insets.left, w->insets.top, w->insets.right, w->insets.bottom}); ++i) {
-        InflateRect(&inner, -1, -1);
-        FrameRect(dc, &inner, GetSysColorBrush(COLOR_BTNFACE));
-    }
-    ReleaseDC(w->handle, dc);
-}
-}  // namespace
-
 LRESULT DefWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     Window* w = W(h);
     if (!w) return 0;
@@ -939,152 +922,4 @@ int GetWindowText(HWND h, char* buffer, int size) {
 std::string GetWindowTextString(HWND h) {
     Window* w = W(h);
     return w ? w->text : std::string();
-}
-
-// Painting -----------------------------------------------------------------------------------
-
-BOOL InvalidateRect(HWND h, const RECT* r, BOOL erase) {
-    if (!h) {
-        for (HWND t : S().topLevels)
-            if (Window* w = W(t)) Invalidate(w, nullptr, erase);
-        return TRUE;
-    }
-    Window* w = W(h);
-    if (!w) return FALSE;
-    Invalidate(w, r, erase);
-    return TRUE;
-}
-
-BOOL ValidateRect(HWND h, const RECT* r) {
-    Window* w = W(h);
-    if (!w) return FALSE;
-    // One rectangle per window: validating part of it keeps the whole.
-    RECT covered;
-    if (!r || (UnionRect(&covered, r, &w->update) && EqualRect(&covered, r))) {
-        w->update = RECT{};
-        w->erase = false;
-    }
-    return TRUE;
-}
-
-BOOL GetUpdateRect(HWND h, RECT* r, BOOL) {
-    Window* w = W(h);
-    if (!w) return FALSE;
-    if (r) *r = w->update;
-    return !IsRectEmpty(&w->update);
-}
-
-HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
-    Window* w = W(h);
-    if (!w || !ps) return nullptr;
-    if (w->frameDirty) DrawChildFrame(w);
-    ps->rcPaint = w->update;
-    const bool erase = w->erase;
-    w->update = RECT{};
-    w->erase = false;
-    ps->hdc = gdi::NewWindowDc(h, &ps->rcPaint, false);
-    ps->fErase = FALSE;
-    if (erase && ps->hdc) ps->fErase = SendMessage(h, WM_ERASEBKGND, WPARAM(ps->hdc), 0) ? FALSE : TRUE;
-    return ps->hdc;
-}
-
-BOOL EndPaint(HWND h, const PAINTSTRUCT* ps) {
-    if (!ps) return FALSE;
-    ReleaseDC(h, ps->hdc);
-    return TRUE;
-}
-
-namespace {
-void UpdateTree(HWND h) {
-    Window* w = W(h);
-    if (!w || !(w->style & WS_VISIBLE)) return;
-    if (!IsRectEmpty(&w->update) || w->frameDirty) {
-        SendMessage(h, WM_PAINT, 0, 0);
-        if (!(w = W(h))) return;
-        w->frameDirty = false;
-    }
-    const std::vector<HWND> children = w->children;
-    for (HWND c : children) UpdateTree(c);
-}
-}  // namespace
-
-BOOL UpdateWindow(HWND h) {
-    if (!IsWindow(h) || !IsWindowVisible(h)) return IsWindow(h);
-    UpdateTree(h);
-    return TRUE;
-}
-
-void FlushWindows() {
-    if (!HasPeer()) return;
-    peer::Peer& p = CurrentPeer();
-    for (HWND t : S().topLevels) {
-        Window* w = W(t);
-        if (!w || !(w->style & WS_VISIBLE) || IsRectEmpty(&w->dirty)) continue;
-        const RECT changed = std::exchange(w->dirty, RECT{});
-        p.Present(w->peerWindow, w->pixels, changed);
-    }
-}
-
-// Focus, capture, activation --------------------------------------------------------------------
-
-HWND SetFocus(HWND h) {
-    if (!h) return SetFocusNow(nullptr);
-    Window* w = W(h);
-    if (!w || !VisibleChain(w) || !EnabledChain(w)) return nullptr;
-    Window* top = TopOf(w);
-    if (!Activatable(top)) return nullptr;
-    State& s = S();
-    if (s.active != top->handle) {
-        s.activatingForFocus = true;
-        Activate(top->handle, WA_ACTIVE);
-        s.activatingForFocus = false;
-        if (!IsWindow(h)) return nullptr;
-    }
-    return SetFocusNow(h);
-}
-
-HWND GetFocus() { return S().focus; }
-
-HWND SetCapture(HWND h) {
-    State& s = S();
-    Window* w = W(h);
-    if (!w) return nullptr;
-    const HWND old = s.capture;
-    if (old == h) return old;
-    s.capture = h;
-    peer::Peer* p = PeerOrNull();
-    Window* oldTop = TopOf(W(old));
-    Window* newTop = TopOf(w);
-    if (p && oldTop && oldTop != newTop) p->GrabPointer(oldTop->peerWindow, false);
-    if (p && newTop) p->GrabPointer(newTop->peerWindow, true);
-    if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, LPARAM(h));
-    return old;
-}
-
-BOOL ReleaseCapture() {
-    State& s = S();
-    const HWND old = s.capture;
-    if (!old) return TRUE;
-    s.capture = nullptr;
-    if (Window* top = TopOf(W(old)))
-        if (peer::Peer* p = PeerOrNull()) p->GrabPointer(top->peerWindow, false);
-    if (IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
-    return TRUE;
-}
-
-HWND GetCapture() { return S().capture; }
-
-HWND SetActiveWindow(HWND h) {
-    State& s = S();
-    if (!h) return Activate(nullptr, WA_INACTIVE);
-    Window* top = TopOf(W(h));
-    if (!top || !Activatable(top)) return nullptr;
-    if (s.active == top->handle) return s.active;
-    return Activate(top->handle, WA_ACTIVE);
-}
-
-HWND GetActiveWindow() { return S().active; }
-
-BOOL SetForegroundWindow(HWND h) {
-    return IsWindow(h) && (SetActiveWindow(h), GetActiveWindow() == GetTopLevel(h));
 }

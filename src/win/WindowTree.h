@@ -76,6 +76,13 @@ int Height(const RECT& r);
 RECT ClientInParent(const Window* w);  // in the coordinates of w->rect
 POINT ClientOriginOnScreen(const Window* w);
 bool EnabledChain(const Window* w);  // it and every ancestor
+bool VisibleChain(const Window* w);  // it and every ancestor
+bool HasFrame(const Window* w);      // a border the window layer draws around a child
+peer::Peer* PeerOrNull();            // the installed peer, if any
+// Adds to the update area (the whole client area when r is null), for children and windows above.
+void Invalidate(Window* w, const RECT* r, bool erase);
+// WM_KILLFOCUS to the old focus, then WM_SETFOCUS to `w`; returns the old focus.
+HWND SetFocusNow(HWND w);
 bool Activatable(const Window* top);
 // Makes `top` the active window (0: none) with WM_ACTIVATE to both; returns the previous one.
 HWND Activate(HWND top, WPARAM how);
