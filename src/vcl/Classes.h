@@ -27,7 +27,7 @@ public:
     int Add(void* item);
     void Insert(int index, void* item);
     int IndexOf(const void* item) const;  // -1 when absent
-    int Remove(const void* item);  // the index it had, -1 when absent
+    int Remove(const void* item);         // the index it had, -1 when absent
     void Delete(int index);
     void* First() const { return Items(0); }
     void* Last() const { return Items(Count() - 1); }
@@ -54,7 +54,7 @@ public:
     TComponent* Owner() const { return FOwner; }
     int ComponentCount() const { return int(FComponents.size()); }
     TComponent* Components(int index) const;
-    int ComponentIndex() const;  // index in the owner's list, -1 without owner
+    int ComponentIndex() const;                              // index in the owner's list, -1 without owner
     TComponent* FindComponent(std::string_view name) const;  // case-insensitive, nullptr when absent
 
     const std::string& Name() const { return FName; }

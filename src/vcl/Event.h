@@ -18,8 +18,8 @@ public:
           FTarget(target),
           FMethodName(std::move(methodName)) {}
     template <typename F>
-        requires std::invocable<F&, Args...> && (!std::same_as<std::decay_t<F>, TEvent>)
-    TEvent(F f) : FCall(std::move(f)) {}  // lets tests write: OnClick = [&](TObject*) { ++n; };
+    requires std::invocable<F&, Args...> &&(!std::same_as<std::decay_t<F>, TEvent>)TEvent(F f)
+        : FCall(std::move(f)) {}  // lets tests write: OnClick = [&](TObject*) { ++n; };
     explicit operator bool() const noexcept { return static_cast<bool>(FCall); }
     void operator()(Args... args) const {
         if (FCall) {

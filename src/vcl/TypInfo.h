@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <type_traits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,14 +28,16 @@ struct TPropValue {
     Kind kind = Kind::Integer;
     std::int64_t integer = 0;
     double number = 0;
-    std::string text;  // String, Identifier, Binary (raw bytes)
+    std::string text;                // String, Identifier, Binary (raw bytes)
     std::vector<std::string> items;  // Set elements or the strings of a list
-    int line = 0;  // where it stood, for messages
+    int line = 0;                    // where it stood, for messages
 
     static TPropValue Int(std::int64_t v) { return {Kind::Integer, v}; }
     static TPropValue Str(std::string s) { return {Kind::String, 0, 0, std::move(s)}; }
     static TPropValue Ident(std::string s) { return {Kind::Identifier, 0, 0, std::move(s)}; }
-    static TPropValue SetOf(std::vector<std::string> names) { return {Kind::Set, 0, 0, {}, std::move(names)}; }
+    static TPropValue SetOf(std::vector<std::string> names) {
+        return {Kind::Set, 0, 0, {}, std::move(names)};
+    }
     static TPropValue List(std::vector<std::string> lines) {
         return {Kind::StringList, 0, 0, {}, std::move(lines)};
     }
@@ -86,7 +88,7 @@ struct TFieldInfo {
 
 struct TClassInfo {
     std::string name;
-    std::string parentName;  // empty for the root of the tree
+    std::string parentName;                                // empty for the root of the tree
     std::function<TComponent*(TComponent* owner)> create;  // null: not creatable by the reader
     std::vector<TPropInfo> properties;
     std::vector<TMethodInfo> methods;
@@ -106,7 +108,7 @@ struct TClassInfo {
 // The class registry. Registering a name again replaces the earlier entry.
 void RegisterClassInfo(TClassInfo info);
 const TClassInfo* FindClassInfo(std::string_view name);  // case-insensitive; nullptr when unknown
-const TClassInfo& ClassInfoOf(const TObject& object);  // by ClassName(); raises EReadError when unknown
+const TClassInfo& ClassInfoOf(const TObject& object);    // by ClassName(); raises EReadError when unknown
 // Registers the class library's own classes; called by the streaming system before it looks
 // anything up. Idempotent.
 void RegisterStandardClasses();
@@ -137,7 +139,8 @@ public:
     template <typename G, typename S>
     TClassBuilder& Int(std::string name, G get, S set, std::optional<std::int64_t> def = std::nullopt) {
         using V = std::decay_t<decltype((std::declval<const T&>().*get)())>;
-        using N = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, std::type_identity<V>>::type;
+        using N = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
+                                              std::type_identity<V>>::type;
         FInfo.properties.push_back(
             {name,
              [name, set](TPersistent& o, const TPropValue& v, TReadContext&) {
@@ -177,53 +180,56 @@ public:
         return *this;
     }
     template <typename E, typename G, typename S>
-    TClassBuilder& Enum(std::string name, G get, S set, TEnumNames<E> names, std::optional<E> def = std::nullopt) {
-        FInfo.properties.push_back(
-            {name,
-             [name, set, names](TPersistent& o, const TPropValue& v, TReadContext&) {
-                 if (v.kind == TPropValue::Kind::Identifier)
-                     for (const auto& [value, text] : names)
-                         if (SameText(v.text, text)) return (static_cast<T&>(o).*set)(value);
-                 throw EPropertyError("invalid value for property " + name);
-             },
-             [get, names, def](const TPersistent& o) -> std::optional<TPropValue> {
-                 const E value = (static_cast<const T&>(o).*get)();
-                 if (def && *def == value) return std::nullopt;
-                 for (const auto& [v, text] : names)
-                     if (v == value) return TPropValue::Ident(text);
-                 return TPropValue::Int(static_cast<std::int64_t>(value));
-             },
-             {}});
+    TClassBuilder& Enum(std::string name, G get, S set, TEnumNames<E> names,
+                        std::optional<E> def = std::nullopt) {
+        FInfo.properties.push_back({name,
+                                    [name, set, names](TPersistent& o, const TPropValue& v, TReadContext&) {
+                                        if (v.kind == TPropValue::Kind::Identifier)
+                                            for (const auto& [value, text] : names)
+                                                if (SameText(v.text, text))
+                                                    return (static_cast<T&>(o).*set)(value);
+                                        throw EPropertyError("invalid value for property " + name);
+                                    },
+                                    [get, names, def](const TPersistent& o) -> std::optional<TPropValue> {
+                                        const E value = (static_cast<const T&>(o).*get)();
+                                        if (def && *def == value) return std::nullopt;
+                                        for (const auto& [v, text] : names)
+                                            if (v == value) return TPropValue::Ident(text);
+                                        return TPropValue::Int(static_cast<std::int64_t>(value));
+                                    },
+                                    {}});
         return *this;
     }
     template <typename E, int N, typename G, typename S>
     TClassBuilder& Set(std::string name, G get, S set, TEnumNames<E> names,
                        std::optional<TSet<E, N>> def = std::nullopt) {
-        FInfo.properties.push_back(
-            {name,
-             [name, set, names](TPersistent& o, const TPropValue& v, TReadContext&) {
-                 if (v.kind != TPropValue::Kind::Set) throw EPropertyError("property " + name + " needs a set");
-                 TSet<E, N> result;
-                 for (const std::string& item : v.items) {
-                     bool found = false;
-                     for (const auto& [value, text] : names)
-                         if (SameText(item, text)) {
-                             result.Include(value);
-                             found = true;
-                         }
-                     if (!found) throw EPropertyError("invalid set element " + item + " for property " + name);
-                 }
-                 (static_cast<T&>(o).*set)(result);
-             },
-             [get, names, def](const TPersistent& o) -> std::optional<TPropValue> {
-                 const TSet<E, N> value = (static_cast<const T&>(o).*get)();
-                 if (def && *def == value) return std::nullopt;
-                 std::vector<std::string> items;
-                 for (const auto& [v, text] : names)
-                     if (value.Contains(v)) items.push_back(text);
-                 return TPropValue::SetOf(std::move(items));
-             },
-             {}});
+        FInfo.properties.push_back({name,
+                                    [name, set, names](TPersistent& o, const TPropValue& v, TReadContext&) {
+                                        if (v.kind != TPropValue::Kind::Set)
+                                            throw EPropertyError("property " + name + " needs a set");
+                                        TSet<E, N> result;
+                                        for (const std::string& item : v.items) {
+                                            bool found = false;
+                                            for (const auto& [value, text] : names)
+                                                if (SameText(item, text)) {
+                                                    result.Include(value);
+                                                    found = true;
+                                                }
+                                            if (!found)
+                                                throw EPropertyError("invalid set element " + item +
+                                                                     " for property " + name);
+                                        }
+                                        (static_cast<T&>(o).*set)(result);
+                                    },
+                                    [get, names, def](const TPersistent& o) -> std::optional<TPropValue> {
+                                        const TSet<E, N> value = (static_cast<const T&>(o).*get)();
+                                        if (def && *def == value) return std::nullopt;
+                                        std::vector<std::string> items;
+                                        for (const auto& [v, text] : names)
+                                            if (value.Contains(v)) items.push_back(text);
+                                        return TPropValue::SetOf(std::move(items));
+                                    },
+                                    {}});
         return *this;
     }
     // Colours are written as their name when they have one ("clRed"), else as a number.
@@ -233,7 +239,8 @@ public:
             {name,
              [name, set](TPersistent& o, const TPropValue& v, TReadContext&) {
                  TColor c = 0;
-                 if (v.kind == TPropValue::Kind::Integer && v.integer >= std::numeric_limits<std::int32_t>::min() &&
+                 if (v.kind == TPropValue::Kind::Integer &&
+                     v.integer >= std::numeric_limits<std::int32_t>::min() &&
                      v.integer <= std::numeric_limits<std::uint32_t>::max())
                      c = static_cast<TColor>(static_cast<std::uint32_t>(v.integer));
                  else if (!(v.kind == TPropValue::Kind::Identifier && IdentToColor(v.text, c)))
@@ -252,19 +259,18 @@ public:
     }
     template <typename G, typename S>
     TClassBuilder& String(std::string name, G get, S set, std::optional<std::string> def = std::string()) {
-        FInfo.properties.push_back(
-            {name,
-             [name, set](TPersistent& o, const TPropValue& v, TReadContext&) {
-                 if (v.kind != TPropValue::Kind::String)
-                     throw EPropertyError("property " + name + " needs a string");
-                 (static_cast<T&>(o).*set)(v.text);
-             },
-             [get, def](const TPersistent& o) -> std::optional<TPropValue> {
-                 std::string value = (static_cast<const T&>(o).*get)();
-                 if (def && *def == value) return std::nullopt;
-                 return TPropValue::Str(std::move(value));
-             },
-             {}});
+        FInfo.properties.push_back({name,
+                                    [name, set](TPersistent& o, const TPropValue& v, TReadContext&) {
+                                        if (v.kind != TPropValue::Kind::String)
+                                            throw EPropertyError("property " + name + " needs a string");
+                                        (static_cast<T&>(o).*set)(v.text);
+                                    },
+                                    [get, def](const TPersistent& o) -> std::optional<TPropValue> {
+                                        std::string value = (static_cast<const T&>(o).*get)();
+                                        if (def && *def == value) return std::nullopt;
+                                        return TPropValue::Str(std::move(value));
+                                    },
+                                    {}});
         return *this;
     }
     // A nested object (Font, Pen, Brush, Glyph ...): its properties follow as "Name.Prop",
@@ -277,8 +283,7 @@ public:
     }
     // An event, bound by method name to the root's published methods.
     template <typename E, typename C>
-        requires std::is_base_of_v<C, T>
-    TClassBuilder& Event(std::string name, E C::*field) {
+    requires std::is_base_of_v<C, T> TClassBuilder& Event(std::string name, E C::*field) {
         FInfo.properties.push_back(
             {name,
              [name, field](TPersistent& o, const TPropValue& v, TReadContext& context) {
@@ -302,24 +307,25 @@ public:
     // A reference to another component of the same root, by name.
     template <typename C, typename G, typename S>
     TClassBuilder& Reference(std::string name, G get, S set) {
-        FInfo.properties.push_back(
-            {name,
-             [name, set](TPersistent& o, const TPropValue& v, TReadContext& context) {
-                 if (v.kind != TPropValue::Kind::Identifier)
-                     throw EPropertyError("property " + name + " needs a component name");
-                 T* self = &static_cast<T&>(o);
-                 context.ResolveLater(v.text, [self, set, name](TComponent* c) {
-                     auto* typed = dynamic_cast<C*>(c);
-                     if (c != nullptr && typed == nullptr) throw EPropertyError("invalid component for " + name);
-                     (self->*set)(typed);
-                 });
-             },
-             [get](const TPersistent& o) -> std::optional<TPropValue> {
-                 const C* c = (static_cast<const T&>(o).*get)();
-                 if (c == nullptr) return std::nullopt;
-                 return TPropValue::Ident(c->Name());
-             },
-             {}});
+        FInfo.properties.push_back({name,
+                                    [name, set](TPersistent& o, const TPropValue& v, TReadContext& context) {
+                                        if (v.kind != TPropValue::Kind::Identifier)
+                                            throw EPropertyError("property " + name +
+                                                                 " needs a component name");
+                                        T* self = &static_cast<T&>(o);
+                                        context.ResolveLater(v.text, [self, set, name](TComponent* c) {
+                                            auto* typed = dynamic_cast<C*>(c);
+                                            if (c != nullptr && typed == nullptr)
+                                                throw EPropertyError("invalid component for " + name);
+                                            (self->*set)(typed);
+                                        });
+                                    },
+                                    [get](const TPersistent& o) -> std::optional<TPropValue> {
+                                        const C* c = (static_cast<const T&>(o).*get)();
+                                        if (c == nullptr) return std::nullopt;
+                                        return TPropValue::Ident(c->Name());
+                                    },
+                                    {}});
         return *this;
     }
     // Writes the class's properties in the order it declares them, ancestors' included.
@@ -340,8 +346,7 @@ public:
         return *this;
     }
     template <typename C, typename Owner>
-        requires std::is_base_of_v<Owner, T>
-    TClassBuilder& Field(std::string name, C* Owner::*field) {
+    requires std::is_base_of_v<Owner, T> TClassBuilder& Field(std::string name, C* Owner::*field) {
         FInfo.fields.push_back({name, [field](TObject& root, TComponent* component) {
                                     static_cast<T&>(root).*field = dynamic_cast<C*>(component);
                                 }});

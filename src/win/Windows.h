@@ -64,7 +64,9 @@ struct RECT {
     friend bool operator==(const RECT&, const RECT&) = default;
 };
 
-constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16);
+}
 constexpr BYTE GetRValue(COLORREF c) { return BYTE(c & 0xFF); }
 constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
@@ -92,12 +94,12 @@ BOOL EqualRect(const RECT* a, const RECT* b);
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;  // lParam: const CREATESTRUCT*
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_MOVE = 0x0003;  // lParam: client origin in the parent (x, y)
-constexpr UINT WM_SIZE = 0x0005;  // wParam: SIZE_RESTORED; lParam: client width, height
-constexpr UINT WM_ACTIVATE = 0x0006;  // wParam: WA_INACTIVE / WA_ACTIVE; lParam: the other window
-constexpr UINT WM_SETFOCUS = 0x0007;  // wParam: the window that lost the focus (or 0)
+constexpr UINT WM_MOVE = 0x0003;       // lParam: client origin in the parent (x, y)
+constexpr UINT WM_SIZE = 0x0005;       // wParam: SIZE_RESTORED; lParam: client width, height
+constexpr UINT WM_ACTIVATE = 0x0006;   // wParam: WA_INACTIVE / WA_ACTIVE; lParam: the other window
+constexpr UINT WM_SETFOCUS = 0x0007;   // wParam: the window that lost the focus (or 0)
 constexpr UINT WM_KILLFOCUS = 0x0008;  // wParam: the window that gets the focus (or 0)
-constexpr UINT WM_ENABLE = 0x000A;  // wParam: TRUE when enabled
+constexpr UINT WM_ENABLE = 0x000A;     // wParam: TRUE when enabled
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_PAINT = 0x000F;
@@ -110,11 +112,11 @@ constexpr UINT WM_MOUSEACTIVATE = 0x0021;
 constexpr UINT WM_SETICON = 0x0080;  // lParam: HICON
 constexpr UINT WM_KEYDOWN = 0x0100;  // wParam: virtual key; lParam bit 30: previous state, bit 29: Alt
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;  // wParam: one Unicode code point of typed text
+constexpr UINT WM_CHAR = 0x0102;        // wParam: one Unicode code point of typed text
 constexpr UINT WM_SYSKEYDOWN = 0x0104;  // a key pressed while Alt is held (or F10)
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
-constexpr UINT WM_TIMER = 0x0113;  // wParam: timer id
+constexpr UINT WM_TIMER = 0x0113;      // wParam: timer id
 constexpr UINT WM_MOUSEMOVE = 0x0200;  // wParam: MK_ flags; lParam: client x, y (signed 16-bit)
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -125,7 +127,8 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
-constexpr UINT WM_MOUSEWHEEL = 0x020A;  // HIWORD(wParam): signed delta, WHEEL_DELTA per notch; lParam: screen x, y
+constexpr UINT WM_MOUSEWHEEL =
+    0x020A;  // HIWORD(wParam): signed delta, WHEEL_DELTA per notch; lParam: screen x, y
 constexpr UINT WM_CAPTURECHANGED = 0x0215;  // lParam: the window that gets the capture
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_CUT = 0x0300;
@@ -155,7 +158,7 @@ struct MSG {
     WPARAM wParam = 0;
     LPARAM lParam = 0;
     DWORD time = 0;  // milliseconds of the peer clock
-    POINT pt;  // cursor position in screen coordinates when the message was queued
+    POINT pt;        // cursor position in screen coordinates when the message was queued
 };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -228,8 +231,8 @@ constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWNA = 8;
-BOOL ShowWindow(HWND w, int cmd);  // returns whether it was visible before
-BOOL IsWindowVisible(HWND w);  // it and all its ancestors are visible
+BOOL ShowWindow(HWND w, int cmd);        // returns whether it was visible before
+BOOL IsWindowVisible(HWND w);            // it and all its ancestors are visible
 BOOL EnableWindow(HWND w, BOOL enable);  // returns whether it was disabled before
 BOOL IsWindowEnabled(HWND w);
 
@@ -302,12 +305,12 @@ BOOL GetMessage(MSG* msg, HWND w, UINT filterMin, UINT filterMax);  // FALSE on 
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 BOOL PeekMessage(MSG* msg, HWND w, UINT filterMin, UINT filterMax, UINT remove);
-BOOL TranslateMessage(const MSG* msg);  // nothing to do: typed text arrives as WM_CHAR already
+BOOL TranslateMessage(const MSG* msg);    // nothing to do: typed text arrives as WM_CHAR already
 LRESULT DispatchMessage(const MSG* msg);  // also runs a timer's callback for WM_TIMER
 BOOL PostMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT SendMessage(HWND w, UINT msg, WPARAM wp, LPARAM lp);
 void PostQuitMessage(int exitCode);
-BOOL WaitMessage();  // waits for input; see the headless peer for what happens when none can come
+BOOL WaitMessage();    // waits for input; see the headless peer for what happens when none can come
 DWORD GetTickCount();  // milliseconds of the peer clock
 DWORD GetMessageTime();
 BOOL GetCursorPos(POINT* p);
@@ -332,7 +335,7 @@ constexpr int VK_CAPITAL = 0x14;  // Caps Lock
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_PRIOR = 0x21;  // Page Up
-constexpr int VK_NEXT = 0x22;  // Page Down
+constexpr int VK_NEXT = 0x22;   // Page Down
 constexpr int VK_END = 0x23;
 constexpr int VK_HOME = 0x24;
 constexpr int VK_LEFT = 0x25;
@@ -395,7 +398,7 @@ constexpr int COLOR_3DLIGHT = 22;
 constexpr int COLOR_INFOTEXT = 23;
 constexpr int COLOR_INFOBK = 24;
 constexpr int COLOR_COUNT = 25;
-COLORREF GetSysColor(int index);  // the classic Windows 3.1 scheme; 0 for an unknown index
+COLORREF GetSysColor(int index);     // the classic Windows 3.1 scheme; 0 for an unknown index
 HBRUSH GetSysColorBrush(int index);  // a stock brush; DeleteObject ignores it
 
 // Cursors.
@@ -424,10 +427,10 @@ int ReleaseDC(HWND w, HDC dc);
 HDC CreateCompatibleDC(HDC dc);  // a memory DC with a 1 × 1 bitmap selected
 BOOL DeleteDC(HDC dc);
 int SaveDC(HDC dc);
-BOOL RestoreDC(HDC dc, int saved);  // saved < 0: relative to the newest
+BOOL RestoreDC(HDC dc, int saved);          // saved < 0: relative to the newest
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);  // returns the previous object of that kind, 0 on failure
-BOOL DeleteObject(HGDIOBJ obj);  // FALSE for an invalid handle; stock objects are never freed
-int GetObjectType(HGDIOBJ obj);  // 0 for an invalid handle
+BOOL DeleteObject(HGDIOBJ obj);             // FALSE for an invalid handle; stock objects are never freed
+int GetObjectType(HGDIOBJ obj);             // 0 for an invalid handle
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 
 constexpr int WHITE_BRUSH = 0;
@@ -485,10 +488,10 @@ constexpr int ERROR = 0;
 constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);  // logical coordinates
-int GetClipBox(HDC dc, RECT* r);  // logical coordinates
+int GetClipBox(HDC dc, RECT* r);                                          // logical coordinates
 
 BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
-BOOL LineTo(HDC dc, int x, int y);  // paints up to but not including (x, y)
+BOOL LineTo(HDC dc, int x, int y);                                 // paints up to but not including (x, y)
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);  // pen outline, brush inside
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Polyline(HDC dc, const POINT* points, int count);
@@ -513,7 +516,8 @@ constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);  // with the selected brush
-BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
+                DWORD rop);
 // Copies every source pixel except those of the transparent colour.
 BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
                     COLORREF transparent);
@@ -656,5 +660,5 @@ void FreeProcInstance(F) {}
 // Resources built into the program: found by name (without regard to case) and type.
 extern const char* const RT_BITMAP;  // "BITMAP"
 extern const char* const RT_RCDATA;  // "RCDATA": form resources
-extern const char* const RT_ICON;  // "ICON"
+extern const char* const RT_ICON;    // "ICON"
 std::span<const std::uint8_t> FindResourceData(std::string_view name, std::string_view type);

@@ -17,7 +17,7 @@
 namespace win::peer {
 
 using PeerWindow = std::uint32_t;  // 0 is never a window
-using TimePoint = std::uint64_t;  // milliseconds since the peer started
+using TimePoint = std::uint64_t;   // milliseconds since the peer started
 using Milliseconds = std::uint64_t;
 
 enum class Button { Left, Right, Middle, WheelUp, WheelDown };
@@ -38,7 +38,7 @@ public:
     virtual void MouseButton(PeerWindow w, Button b, bool down, POINT screen) = 0;
     // `key` is a Windows virtual-key code. Lock-key toggles are read through LockKeyState().
     virtual void Key(PeerWindow w, int key, bool down) = 0;
-    virtual void Text(PeerWindow w, std::string_view utf8) = 0;  // typed text, after the key's press
+    virtual void Text(PeerWindow w, std::string_view utf8) = 0;      // typed text, after the key's press
     virtual void Exposed(PeerWindow w, const RECT& clientArea) = 0;  // needs to be shown again
     virtual void CloseRequested(PeerWindow w) = 0;  // the user asked the window manager to close it
     // The window manager moved or resized a top-level window (its client area, screen coordinates).
@@ -52,8 +52,8 @@ protected:
 
 struct WindowOptions {
     RECT clientScreenBounds;  // where the client area goes, in screen coordinates
-    bool popup = false;  // borderless, placed exactly, never takes activation (lists, hints)
-    bool modal = false;  // a dialog: transient for `owner`, takes the focus when shown
+    bool popup = false;       // borderless, placed exactly, never takes activation (lists, hints)
+    bool modal = false;       // a dialog: transient for `owner`, takes the focus when shown
     PeerWindow owner = 0;
     std::string title;
 };
@@ -97,7 +97,7 @@ class HeadlessPeer : public Peer {
 public:
     virtual void InjectMouseMove(POINT screen) = 0;
     virtual void InjectButton(Button b, bool down) = 0;  // at the current pointer position
-    virtual void InjectKey(int key, bool down) = 0;  // Caps, Num and Scroll Lock toggle on press
+    virtual void InjectKey(int key, bool down) = 0;      // Caps, Num and Scroll Lock toggle on press
     virtual void InjectText(std::string_view utf8) = 0;  // to the focused top-level window
     virtual void InjectClose(PeerWindow w) = 0;
     virtual void SetLockKeys(LockKeys keys) = 0;  // as if toggled while another program had the keyboard
@@ -106,8 +106,8 @@ public:
     // The script runs once per wait; it injects input, advances the clock or posts messages.
     virtual void WhenIdle(std::function<void()> script) = 0;
     virtual Framebuffer Snapshot(PeerWindow w) const = 0;  // what was last presented
-    virtual Framebuffer ScreenSnapshot() const = 0;  // all visible windows in stacking order
-    virtual std::vector<PeerWindow> Windows() const = 0;  // visible top-level windows, bottom to top
+    virtual Framebuffer ScreenSnapshot() const = 0;        // all visible windows in stacking order
+    virtual std::vector<PeerWindow> Windows() const = 0;   // visible top-level windows, bottom to top
     virtual RECT Bounds(PeerWindow w) const = 0;
     virtual bool IsVisible(PeerWindow w) const = 0;
     virtual bool PointerGrabbed() const = 0;
