@@ -15,12 +15,14 @@ build/release/build.ninja: CMakeLists.txt CMakePresets.json
 build: deps build/release/build.ninja
 	cmake --build --preset release -j $(JOBS)
 
-run: deps
+# The display is checked first, so that a machine without one is told at once.
+run:
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo "make run: no display. Set DISPLAY to an X server (for example DISPLAY=:0), or start one with Xvfb." >&2; \
 	  exit 1; \
 	fi
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory deps build/release/build.ninja
+	cmake --build --preset release -j $(JOBS) --target fonttest
 	build/release/bin/fonttest
 
 test: build
