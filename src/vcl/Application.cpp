@@ -5,6 +5,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/HintWindow.h"
+#include "win/System.h"
 #include "win/peer/Peer.h"
 
 TApplication* Application = nullptr;
@@ -40,8 +41,17 @@ bool EndsHint(UINT msg) {
 
 }  // namespace
 
+namespace {
+bool gStartedPeer = false;  // the window system is ours to shut down with the application
+}  // namespace
+
 void InitApplication() {
     DoneApplication();
+    // A program runs on the real display; tests install their headless screen beforehand.
+    if (!win::HasPeer()) {
+        win::InstallPeer(win::peer::MakeX11Peer());
+        gStartedPeer = true;
+    }
     TheScreen() = std::make_unique<TScreen>(nullptr);
     Screen = TheScreen().get();
     TheApplication() = std::make_unique<TApplication>(nullptr);
@@ -54,6 +64,10 @@ void DoneApplication() {
     Application = nullptr;
     TheScreen().reset();
     Screen = nullptr;
+    if (gStartedPeer) {
+        gStartedPeer = false;
+        win::ShutdownPeer();
+    }
 }
 
 // The program's icon is its icon resource "MAINICON", when it has one.

@@ -239,7 +239,8 @@ private:
 // The one application and screen of the program; tests make them afresh (see tests/support).
 extern TApplication* Application;
 extern TScreen* Screen;
-// Makes a new application and screen, freeing the old ones and their forms.
+// Makes a new application and screen, freeing the old ones and their forms. Without a window
+// system installed it opens the X display (std::runtime_error naming DISPLAY when there is none).
 void InitApplication();
 void DoneApplication();
 
