@@ -3,6 +3,10 @@
 // what it reports, and the properties the window manager reads.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -110,6 +114,147 @@ public:
 private:
     Display* FDisplay;
 };
+
+// A bare Xlib client on a connection of its own, speaking the selection protocol the way other
+// programs do, pieces (INCR) included, with nothing of the peer's code. Every wait is bounded.
+class SelectionClient {
+public:
+    SelectionClient() : FDisplay(XOpenDisplay(nullptr)) {
+        if (!FDisplay) throw std::runtime_error("the selection client cannot open the display");
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        FWindow = XCreateWindow(FDisplay, DefaultRootWindow(FDisplay), 0, 0, 1, 1, 0, 0, InputOnly,
+                                CopyFromParent, CWEventMask, &attributes);
+        FClipboard = XInternAtom(FDisplay, "CLIPBOARD", False);
+        FUtf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
+        FIncr = XInternAtom(FDisplay, "INCR", False);
+        FProperty = XInternAtom(FDisplay, "TEST_SELECTION", False);
+    }
+    ~SelectionClient() { Quit(); }
+    SelectionClient(const SelectionClient&) = delete;
+    SelectionClient& operator=(const SelectionClient&) = delete;
+    // Leaves at once, as a program that is killed does: its windows go with it.
+    void Quit() {
+        if (FDisplay) XCloseDisplay(FDisplay);
+        FDisplay = nullptr;
+    }
+
+    // Asks for the clipboard as UTF-8 and reads the answer. With `quitAfterPieces`, leaves after
+    // reading that many pieces of an INCR answer. "<refused>" or "<timeout>" when it got none.
+    std::string Read(int quitAfterPieces = -1) {
+        FPieces = 0;
+        XConvertSelection(FDisplay, FClipboard, FUtf8, FProperty, FWindow, CurrentTime);
+        XEvent e;
+        if (!Await(e, [&](const XEvent& x) { return x.type == SelectionNotify; })) return "<timeout>";
+        if (e.xselection.property == None) return "<refused>";
+        Atom type = None;
+        std::string bytes = Take(type);
+        if (type != FIncr) return bytes;
+        std::string text;
+        for (FPieces = 0;; ++FPieces) {
+            if (FPieces == quitAfterPieces) {
+                Quit();
+                return text;
+            }
+            do {
+                if (!Await(e, [&](const XEvent& x) {
+                        return x.type == PropertyNotify && x.xproperty.atom == FProperty &&
+                               x.xproperty.state == PropertyNewValue;
+                    }))
+                    return "<timeout>";
+                bytes = Take(type);
+            } while (type == None);  // the notice of the INCR itself
+            if (bytes.empty()) return text;
+            text += bytes;
+        }
+    }
+
+    // Owns the clipboard (true once the server says so) ...
+    bool Own() {
+        XSetSelectionOwner(FDisplay, FClipboard, FWindow, CurrentTime);
+        return XGetSelectionOwner(FDisplay, FClipboard) == FWindow;
+    }
+    // ... and answers one request with `text` in pieces of `piece` bytes; `between` runs after
+    // the first piece and says whether to go on. False when the requestor did not take it all.
+    bool AnswerInPieces(const std::string& text, std::size_t piece, const std::function<bool()>& between) {
+        XEvent e;
+        if (!Await(e, [](const XEvent& x) { return x.type == SelectionRequest; })) return false;
+        const XSelectionRequestEvent request = e.xselectionrequest;
+        XSelectInput(FDisplay, request.requestor, PropertyChangeMask);
+        const long size = long(text.size());
+        XChangeProperty(FDisplay, request.requestor, request.property, FIncr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(FDisplay, request.requestor, False, NoEventMask, &reply);
+        for (std::size_t sent = 0;;) {
+            if (!Await(e, [&](const XEvent& x) {
+                    return x.type == PropertyNotify && x.xproperty.window == request.requestor &&
+                           x.xproperty.atom == request.property && x.xproperty.state == PropertyDelete;
+                }))
+                return false;
+            if (sent == piece && between && !between()) return false;
+            const std::size_t length = std::min(piece, text.size() - sent);
+            XChangeProperty(FDisplay, request.requestor, request.property, FUtf8, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text.data() + sent), int(length));
+            XFlush(FDisplay);
+            if (length == 0) return true;
+            sent += length;
+        }
+    }
+    Display* operator*() const { return FDisplay; }
+    int Pieces() const { return FPieces; }  // of the last answer read, 0 when it came whole
+
+private:
+    // Waits up to three seconds for an event that `wanted` takes, dropping the others.
+    bool Await(XEvent& e, const std::function<bool(const XEvent&)>& wanted) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        XFlush(FDisplay);
+        for (;;) {
+            while (XPending(FDisplay) > 0) {
+                XNextEvent(FDisplay, &e);
+                if (wanted(e)) return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{ConnectionNumber(FDisplay), POLLIN, 0};
+            poll(&p, 1, int(left.count()));
+        }
+    }
+    std::string Take(Atom& type) {
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string out;
+        type = None;
+        if (XGetWindowProperty(FDisplay, FWindow, FProperty, 0, LONG_MAX / 4, True, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data) {
+            if (format == 8) out.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        return out;
+    }
+    Display* FDisplay;
+    Window FWindow = 0;
+    Atom FClipboard, FUtf8, FIncr, FProperty;
+    int FPieces = 0;
+};
+
+// A megabyte of UTF-8 text, several characters of it two and three bytes long, every line
+// different, so a lost, doubled or reordered piece shows.
+std::string BigText() {
+    std::string text;
+    for (int line = 0; text.size() < (1u << 20); ++line)
+        text += "line " + std::to_string(line) + ": naïve ✓ €\n";
+    return text;
+}
 
 class X11PeerTest : public testing::Test {
 protected:
@@ -422,6 +567,138 @@ TEST_F(X11PeerTest, ClipboardWithoutOwnerIsEmpty) {
     const TimePoint start = peer->Now();
     EXPECT_EQ(peer->ClipboardText(), "");
     EXPECT_LT(peer->Now() - start, 400u) << "no owner is answered at once, not by waiting";
+}
+
+// Pumps the owner until `done` holds, for five seconds at most.
+bool PumpWhile(Peer& owner, RecordingSink& sink, const std::function<bool()>& done) {
+    const TimePoint end = owner.Now() + 5000;
+    while (!done()) {
+        if (owner.Now() >= end) return false;
+        owner.Pump(sink, owner.Now() + 20);
+    }
+    return true;
+}
+
+TEST_F(X11PeerTest, BigClipboardTextTravelsInPiecesToSeveralRequestorsAtOnce) {
+    const std::string text = BigText();
+    peer->SetClipboardText(text);
+    // Two bare clients and another peer ask at the same time; this peer answers from its loop.
+    std::string fromClient[2], fromPeer;
+    int pieces[2] = {};
+    std::atomic<int> finished = 0;
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 2; ++i)
+        readers.emplace_back([&, i] {
+            SelectionClient client;
+            fromClient[i] = client.Read();
+            pieces[i] = client.Pieces();
+            ++finished;
+        });
+    readers.emplace_back([&] {
+        fromPeer = MakeX11Peer()->ClipboardText();
+        ++finished;
+    });
+    EXPECT_TRUE(PumpWhile(*peer, sink, [&] { return finished == 3; }));
+    for (std::thread& t : readers) t.join();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(fromClient[i].size(), text.size());
+        EXPECT_TRUE(fromClient[i] == text) << "a bare client's copy differs";
+        EXPECT_GT(pieces[i], 1) << "a megabyte is more than a requestor can be sent at once";
+    }
+    EXPECT_EQ(fromPeer.size(), text.size());
+    EXPECT_TRUE(fromPeer == text) << "the other peer's copy differs";
+}
+
+TEST_F(X11PeerTest, BigClipboardTextIsReadInPiecesKeepingOtherEventsInOrder) {
+    const PeerWindow w = Shown({0, 0, 100, 100});
+    const Window xid = Xid();
+    peer->Focus(w);
+    ASSERT_TRUE(PumpUntil([&] { return sink.Has("focus in"); }));
+    sink.lines.clear();
+    const std::string text = BigText();
+    SelectionClient owner;
+    ASSERT_TRUE(owner.Own());
+    // While the peer reads, two events come for its window; they must wait for Pump, in order.
+    auto sendEvents = [&] {
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.window = xid;
+        key.xkey.root = DefaultRootWindow(*owner);
+        key.xkey.keycode = XKeysymToKeycode(*owner, XStringToKeysym("a"));
+        key.xkey.same_screen = True;
+        XSendEvent(*owner, xid, False, NoEventMask, &key);
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = xid;
+        close.xclient.message_type = XInternAtom(*owner, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(*owner, "WM_DELETE_WINDOW", False));
+        XSendEvent(*owner, xid, False, NoEventMask, &close);
+        XFlush(*owner);
+        return true;
+    };
+    bool answered = false;
+    std::thread serving([&] { answered = owner.AnswerInPieces(text, 100000, sendEvents); });
+    const std::string got = peer->ClipboardText();
+    serving.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(got.size(), text.size());
+    EXPECT_TRUE(got == text) << "the copy read in pieces differs";
+    PumpUntil([&] { return sink.Has("close"); });
+    std::vector<std::string> reported;
+    for (const std::string& l : sink.lines)
+        if (l == "key 65 down" || l == "close") reported.push_back(l);
+    EXPECT_EQ(reported, (std::vector<std::string>{"key 65 down", "close"}));
+}
+
+TEST_F(X11PeerTest, OwnerThatStopsSendingPiecesGivesAnEmptyPaste) {
+    SelectionClient owner;
+    ASSERT_TRUE(owner.Own());
+    const std::string text = BigText();
+    std::atomic<bool> readerDone = false;
+    std::thread serving([&] {
+        // The owner sends one piece, then nothing until the reader has given up.
+        owner.AnswerInPieces(text, 100000, [&] {
+            readerDone.wait(false);
+            return false;
+        });
+    });
+    const TimePoint start = peer->Now();
+    EXPECT_EQ(peer->ClipboardText(), "") << "half a text is no paste";
+    EXPECT_LT(peer->Now() - start, 4000u) << "the reader gives up once no piece comes";
+    readerDone = true;
+    readerDone.notify_one();
+    serving.join();
+}
+
+TEST_F(X11PeerTest, RequestorThatLeavesMidTransferDoesNotStopTheOwner) {
+    const std::string text = BigText();
+    peer->SetClipboardText(text);
+    std::string partial;
+    std::atomic<bool> left = false;
+    std::thread leaving([&] {
+        SelectionClient client;
+        partial = client.Read(/*quitAfterPieces=*/2);
+        left = true;
+    });
+    EXPECT_TRUE(PumpWhile(*peer, sink, [&] { return bool(left); }));
+    leaving.join();
+    EXPECT_LT(partial.size(), text.size());
+    // The owner goes on answering: the whole text to the next requestor, then a small one.
+    for (const std::string& next : {text, std::string("small ✓")}) {
+        peer->SetClipboardText(next);
+        std::string got;
+        std::atomic<bool> done = false;
+        std::thread reading([&] {
+            SelectionClient client;
+            got = client.Read();
+            done = true;
+        });
+        EXPECT_TRUE(PumpWhile(*peer, sink, [&] { return bool(done); }));
+        reading.join();
+        EXPECT_EQ(got.size(), next.size());
+        EXPECT_TRUE(got == next);
+    }
 }
 
 }  // namespace

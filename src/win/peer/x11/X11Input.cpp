@@ -19,6 +19,7 @@ namespace win::peer::x11 {
 void X11Peer::Pump(Sink& sink, TimePoint deadline) {
     if (FPresentedOnce && !FImTried) OpenInputMethod();
     for (;;) {
+        if (!FTransfers.empty()) ExpireTransfers();  // requestors that went quiet
         bool reported = false;
         while (XPending(FDisplay) > 0) {  // flushes what we asked for, reads what has come
             XEvent event;

@@ -54,10 +54,46 @@ int ReportError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// The innermost trap of this thread; Xlib calls the error handler on the thread that reads the
+// error, which is the one that made the requests.
+thread_local ErrorTrap* tInnermostTrap = nullptr;
+
 int Width(const RECT& r) { return std::max<int>(1, r.right - r.left); }
 int Height(const RECT& r) { return std::max<int>(1, r.bottom - r.top); }
 
 }  // namespace
+
+ErrorTrap::ErrorTrap(Display* display)
+    : FDisplay(display),
+      FFirstSerial(NextRequest(display)),
+      FOuter(tInnermostTrap),
+      FPrevious(XSetErrorHandler(Handle)) {
+    tInnermostTrap = this;
+}
+
+ErrorTrap::~ErrorTrap() {
+    // The errors of our requests must not reach the handler after us.
+    if (NextRequest(FDisplay) != FSyncedBefore) XSync(FDisplay, False);
+    tInnermostTrap = FOuter;
+    XSetErrorHandler(FPrevious);
+}
+
+bool ErrorTrap::Failed() {
+    XSync(FDisplay, False);
+    FSyncedBefore = NextRequest(FDisplay);
+    return FError != 0;
+}
+
+int ErrorTrap::Handle(Display* display, XErrorEvent* error) {
+    for (ErrorTrap* trap = tInnermostTrap; trap; trap = trap->FOuter) {
+        if (trap->FDisplay != display || error->serial < trap->FFirstSerial) continue;
+        if (trap->FError == 0) trap->FError = error->error_code;
+        return 0;
+    }
+    // Another thread's connection, or a request from before any trap: reported as usual. The
+    // previous handler is not called, since with threads it may be stale by now.
+    return ReportError(display, error);
+}
 
 X11Peer::X11Peer() : FStart(std::chrono::steady_clock::now()) {
     FDisplay = XOpenDisplay(nullptr);

@@ -50,6 +50,37 @@ private:
     std::vector<char> FHeap;  // the pixels when not shared
 };
 
+// Collects the X errors of the requests made while it lives instead of reporting them: for
+// requests on other programs' windows, which may be gone by the time the server reads them.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* display);
+    ~ErrorTrap();
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+    bool Failed();  // waits until the server has answered every request made so far
+
+private:
+    static int Handle(Display* display, XErrorEvent* error);
+    Display* FDisplay;
+    unsigned long FFirstSerial;
+    unsigned long FSyncedBefore = 0;  // every request before this one has been answered
+    int FError = 0;                   // Success
+    ErrorTrap* FOuter;
+    XErrorHandler FPrevious;
+};
+
+// A text answered in pieces (INCR) because one property cannot hold it: each piece goes when
+// the requestor has deleted the last one.
+struct OutgoingTransfer {
+    Window requestor = 0;
+    Atom property = 0;
+    Atom type = 0;
+    std::string data;
+    std::size_t sent = 0;
+    TimePoint lastActivity = 0;
+};
+
 struct X11Window {
     Window xid = 0;
     Window parent = 0;  // the window manager's frame once it reparents us
@@ -120,6 +151,17 @@ private:
     void AnswerSelectionRequest(const XSelectionRequestEvent& request);
     bool HandleSelectionEvent(const XEvent& event);  // true when the event was a selection event
     std::string ConvertSelection(Atom selection, Atom target, bool& refused);
+    std::string ReceiveInPieces();
+    enum class Awaited { Answer, Piece };
+    bool AwaitSelectionEvent(Awaited awaited, TimePoint deadline, XEvent& event);
+    bool IsAwaited(const XEvent& event, Awaited awaited) const;
+    bool TakeSelectionProperty(Atom& type, int& format, std::string& bytes);
+    void AnswerInPieces(const XSelectionRequestEvent& request, XEvent& reply, Atom type, std::string data);
+    void SendNextPiece(std::size_t index);
+    bool IsTransferRequestor(Window w) const;
+    void ForgetTransfer(std::size_t index);
+    void ForgetTransfersTo(Window requestor);
+    void ExpireTransfers();
 
     Display* FDisplay = nullptr;
     int FScreen = 0;
@@ -165,6 +207,7 @@ private:
     std::string FPrimaryText;
     bool FOwnClipboard = false;
     bool FOwnPrimary = false;
+    std::vector<OutgoingTransfer> FTransfers;
 
     XErrorHandler FPreviousErrorHandler = nullptr;
 };
