@@ -23,9 +23,9 @@ TFontCombo::TFontCombo(TComponent* owner) : TCustomComboBox(owner) {
 }
 
 TFontCombo::~TFontCombo() {
-    // The measuring canvas holds a DC of our window; it goes before the window does.
-    FMeasureCanvas.reset();
+    // Both go before the window does: the measuring canvas holds a DC of it.
     FBitmap.reset();
+    FMeasureCanvas.reset();
 }
 
 void TFontCombo::SetTTColorA(TColor value) {

@@ -29,16 +29,30 @@ TEST_F(Form1Fixture, LaysOutTheToolbarAboveTheFramedMemo) {
     EXPECT_EQ(Form1->FontCombo1->Hint(), "Select New Font From Drop Down List");
     EXPECT_EQ(Form1->FontCombo1->TTColorA(), clGray);
     EXPECT_EQ(Form1->FontCombo1->TTColorB(), clBlack);
+    EXPECT_EQ(Form1->Caption(), "Form1");
+    EXPECT_FALSE(Form1->ShowHint());  // hints reach the user through the status panel instead
+    EXPECT_EQ(Form1->Panel1->BevelOuter(), bvNone);
+    EXPECT_EQ(Form1->Panel1->Caption(), "Panel1");
+    EXPECT_EQ(Form1->Memo1->ScrollBars(), ssVertical);
 }
 
 TEST_F(Form1Fixture, TheMemoHoldsItsEightyOneLinesInBoldYellowOnMaroon) {
     TMemo& memo = *Form1->Memo1;
     ASSERT_EQ(memo.Lines()->Count(), 81);
-    EXPECT_EQ(memo.Lines()->Strings(0), "procedure TForm1.FormShow(Sender: TObject);");
-    EXPECT_EQ(memo.Lines()->Strings(4), "fontcombo1.fontname:=memo1.font.name; ");  // trailing blank kept
-    EXPECT_EQ(memo.Lines()->Strings(2), "");
-    EXPECT_EQ(memo.Lines()->Strings(51), "  NewStyle: TFontStyles);");
-    EXPECT_EQ(memo.Lines()->Strings(80), "end;");
+    // Lines where a resource most easily goes wrong: quotes, blanks at either end, empty lines.
+    struct Line {
+        int number;  // from 1
+        const char* text;
+    };
+    for (const Line& l :
+         {Line{1, "procedure TForm1.FormShow(Sender: TObject);"}, Line{3, ""},
+          Line{4, "{===Assign Memo's Font Name to The FontCombo Box===}"},
+          Line{5, "fontcombo1.fontname:=memo1.font.name; "},
+          Line{22, "{===Fill the SizeCombo with the correct sizes for memo "}, Line{23, "font===}"},
+          Line{44, ""}, Line{45, ""}, Line{46, "{===Assign New Font Size to Memo===}"},
+          Line{52, "  NewStyle: TFontStyles);"}, Line{61, "TObject;"},
+          Line{62, "  NewAlignment: TAlignment);"}, Line{71, "Pen, Paper: "}, Line{80, ""}, Line{81, "end;"}})
+        EXPECT_EQ(memo.Lines()->Strings(l.number - 1), l.text) << "line " << l.number;
     EXPECT_EQ(memo.Color(), clMaroon);
     EXPECT_EQ(memo.Font()->Color(), clYellow);
     EXPECT_EQ(memo.Font()->Name(), "MS Sans Serif");

@@ -127,6 +127,11 @@ TEST_F(FontComboFixture, ListRowsIndentTheNameAndTheSelectionFieldDoesNot) {
         for (int y = 0; y < 18; ++y)
             for (int x = 16; x < 145; ++x)
                 ASSERT_EQ(At(row, x, y), At(want, x, y)) << "list row " << x << "," << y;
+        if (!TFontComboProbe::IsTrueType(*combo, index)) {  // no mark: the row's colour stands there
+            for (int y = 0; y < 18; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(At(row, x, y), ColorToRGB(combo->Color())) << "no mark " << x << "," << y;
+        }
 
         // The closed box's field starts at x = 3: the bare name at its left edge, no mark.
         TBitmap field;
@@ -137,6 +142,46 @@ TEST_F(FontComboFixture, ListRowsIndentTheNameAndTheSelectionFieldDoesNot) {
         for (int y = 0; y < 18; ++y)
             for (int x = 3; x < 120; ++x)
                 ASSERT_EQ(At(field, x, y), At(bare, x, y)) << "field " << x << "," << y;
+    }
+}
+
+// The same mark as the platform paints the open list: on the highlighted row and on its
+// neighbour, each in its own background.
+TEST_F(FontComboFixture, TheOpenListShowsTheMarkOnTheSelectedRowAndTheOthers) {
+    combo->SetFontName("DejaVu Sans");
+    const int selected = combo->ItemIndex();
+    ASSERT_GE(selected, 0) << "DejaVu Sans is not installed";
+    combo->SetFocus();
+    app.ProcessMessages();
+    app.Key(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    // The rows start inside the list's one-pixel border; they are 18 high.
+    RECT list;
+    GetWindowRect(combo->ListHandle(), &list);
+    const POINT origin{list.left + 1, list.top + 1};
+    const win::Framebuffer screen = app.Peer().ScreenSnapshot();
+    // The highlighted row, found by its colour between the mark and the text.
+    const win::Pixel highlight = win::PixelFromColorRef(ColorToRGB(clHighlight));
+    int top = -1;
+    for (int y = 0; y < 8 * 18 && top < 0; ++y)
+        if (screen.At(origin.x + 15, origin.y + y) == highlight) top = y / 18 * 18;
+    ASSERT_GE(top, 0) << "no highlighted row";
+    const int other = top >= 18 ? -18 : 18;  // a neighbouring row that is on screen
+    ASSERT_TRUE(TFontComboProbe::IsTrueType(*combo, selected + other / 18));
+    struct Case {
+        int rowTop;
+        TColor back;
+    };
+    for (const Case& c : {Case{top, clHighlight}, Case{top + other, clWindow}}) {
+        SCOPED_TRACE(c.rowTop);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const char cell = kMark[y][x];
+                const TColor want = cell == 'A' ? clGray : cell == 'B' ? clBlack : c.back;
+                EXPECT_EQ(screen.At(origin.x + 2 + x, origin.y + c.rowTop + 2 + y),
+                          win::PixelFromColorRef(ColorToRGB(want)))
+                    << "mark pixel " << x << "," << y;
+            }
     }
 }
 

@@ -108,9 +108,29 @@ TEST_F(SizeComboFixture, LeavingJudgesWhatTheUserTyped) {
             ASSERT_EQ(dialogs.size(), 1u);
             EXPECT_NE(dialogs[0].find("Error: "), std::string::npos) << dialogs[0];
             EXPECT_NE(dialogs[0].find(kRangeMessage), std::string::npos) << dialogs[0];
+            EXPECT_NE(dialogs[0].find("|&OK|"), std::string::npos) << dialogs[0];
         } else {
             EXPECT_TRUE(dialogs.empty()) << dialogs[0];
         }
+    }
+}
+
+// A text put into the box by the program is no size to fall back to: entering keeps the saved
+// one, so leaving restores and reports it.
+TEST_F(SizeComboFixture, EnteringKeepsTheSavedSizeWhenTheBoxShowsNone) {
+    struct Case {
+        const char* shown;
+        bool message;
+    };
+    for (const Case& c : {Case{"abc", false}, Case{"0", true}, Case{"1000", true}}) {
+        SCOPED_TRACE(c.shown);
+        combo->SetFontSize(12);
+        sizes.clear();
+        combo->SetText(c.shown);
+        const auto dialogs = LeaveWith(c.shown);
+        EXPECT_EQ(combo->Text(), "12");
+        EXPECT_EQ(sizes, (std::vector<int>{12}));
+        EXPECT_EQ(dialogs.size(), c.message ? 1u : 0u);
     }
 }
 
@@ -132,13 +152,34 @@ TEST_F(SizeComboFixture, APickFromTheOpenListReportsAtOnceAndAgainOnLeaving) {
     // Two moves in the open list: only the first is reported at once.
     app.Key(VK_DOWN);
     app.Key(VK_DOWN);
-    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes, (std::vector<int>{11}));  // from 10, the entry after it
     app.Key(VK_RETURN);
+    EXPECT_EQ(combo->Text(), "12");
     other->SetFocus();
     app.ProcessMessages();
-    ASSERT_EQ(sizes.size(), 2u);
-    EXPECT_EQ(sizes[1], std::stoi(combo->Text()));
+    EXPECT_EQ(sizes, (std::vector<int>{11, 12}));
     EXPECT_FALSE(combo->Dropped());
+}
+
+TEST_F(SizeComboFixture, AMousePickReportsAtOnceAndAgainOnLeaving) {
+    FillSizeCombo(*combo, "DejaVu Sans");
+    Focus();
+    app.Key(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    RECT list;
+    GetWindowRect(combo->ListHandle(), &list);
+    // "14" is the sixth entry; the list starts at the first.
+    app.MoveMouse(Point(list.left + 20, list.top + 1 + 5 * combo->ItemHeight() + combo->ItemHeight() / 2));
+    app.Peer().InjectButton(win::peer::Button::Left, true);
+    app.Peer().InjectButton(win::peer::Button::Left, false);
+    app.ProcessMessages();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(combo->Text(), "14");
+    EXPECT_EQ(combo->SavedText(), "14");
+    EXPECT_EQ(sizes, (std::vector<int>{14}));
+    other->SetFocus();
+    app.ProcessMessages();
+    EXPECT_EQ(sizes, (std::vector<int>{14, 14}));
 }
 
 TEST_F(SizeComboFixture, ATypedEntryReportsOnlyAfterTheListWasOpened) {

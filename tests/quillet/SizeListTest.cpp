@@ -58,6 +58,26 @@ TEST_F(SizeListFixture, ATrueTypeFaceGetsTheStandardSizesInTableOrder) {
     EXPECT_FALSE(combo->Sorted());
 }
 
+// Each type bit weighs in on its own: variable pitch 2, vector 3, TrueType 4 (no device faces
+// here). The family bits above them never count.
+TEST_F(SizeListFixture, TheScoreAddsTheWeightsOfTheTypeBits) {
+    struct Case {
+        const char* face;
+        std::int16_t score;
+    };
+    for (const Case& c : {Case{"DejaVu Sans", 2 + 3 + 4}, Case{"DejaVu Sans Mono", 3 + 4},
+                          Case{"Nimbus Roman", 2 + 3}, Case{"Nimbus Mono PS", 3}, Case{kFamily, 2}})
+        EXPECT_EQ(FontTypeScore(*combo, c.face), c.score) << c.face;
+}
+
+TEST_F(SizeListFixture, AVectorFaceOfFixedPitchIsEnumeratedAndAVariableOneIsNot) {
+    FillSizeCombo(*combo, "Nimbus Roman");
+    EXPECT_EQ(Entries(), kStandard);
+    FillSizeCombo(*combo, "Nimbus Mono PS");
+    EXPECT_TRUE(combo->Sorted());
+    EXPECT_NE(Entries(), kStandard);
+}
+
 TEST_F(SizeListFixture, ARasterFamilyGetsItsSizesSortedAndEachOnce) {
     EXPECT_LT(FontTypeScore(*combo, kFamily), 4);
     FillSizeCombo(*combo, kFamily);
@@ -80,6 +100,65 @@ TEST_F(SizeListFixture, TheTextInTheBoxStaysAndNothingIsSelected) {
         EXPECT_EQ(combo->ItemIndex(), -1);
         EXPECT_TRUE(reports.empty());
     }
+}
+
+TEST_F(SizeListFixture, APickedEnumeratedEntryBecomesTheTextAsItIs) {
+    FillSizeCombo(*combo, kFamily);
+    std::vector<int> reports;
+    combo->OnNewSize() = [&](TObject*, std::int16_t s) { reports.push_back(s); };
+    combo->SetFocus();
+    app.ProcessMessages();
+    app.Key(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    RECT list;
+    GetWindowRect(combo->ListHandle(), &list);
+    // The first row, "  9": the blanks stay in the box, the conversion skips them.
+    app.MoveMouse(Point(list.left + 20, list.top + 1 + combo->ItemHeight() / 2));
+    app.Peer().InjectButton(win::peer::Button::Left, true);
+    app.Peer().InjectButton(win::peer::Button::Left, false);
+    app.ProcessMessages();
+    EXPECT_EQ(combo->Text(), "  9");
+    EXPECT_EQ(reports, (std::vector<int>{9}));
+}
+
+// An entry that is no size (ascent equal to descent gives 0) is listed, but picking it reports
+// nothing; leaving then puts the last size back with the range message and reports that one.
+TEST_F(SizeListFixture, PickingAnEntryOutsideTheRangeReportsOnlyTheRestoredSize) {
+    fixture::TempFolder more;
+    fixture::WriteBdf(more.Path() / "zero.bdf", "Sizelist Zero", {"Medium", "R", 6, 3, 3});
+    fixture::WriteBdf(more.Path() / "nine.bdf", "Sizelist Zero", {"Medium", "R", 13, 11, 2});
+    win::font::AddFontPath(more.Path());
+    auto* other = new TMemo(&form);
+    other->SetParent(&form);
+    other->SetTop(60);
+    FillSizeCombo(*combo, "Sizelist Zero");
+    ASSERT_EQ(Entries(), (std::vector<std::string>{"  0", "  9"}));
+    std::vector<int> reports;
+    combo->OnNewSize() = [&](TObject*, std::int16_t s) { reports.push_back(s); };
+    combo->SetFocus();
+    app.ProcessMessages();
+    app.Key(VK_F4);
+    RECT list;
+    GetWindowRect(combo->ListHandle(), &list);
+    app.MoveMouse(Point(list.left + 20, list.top + 1 + combo->ItemHeight() / 2));
+    app.Peer().InjectButton(win::peer::Button::Left, true);
+    app.Peer().InjectButton(win::peer::Button::Left, false);
+    app.ProcessMessages();
+    EXPECT_EQ(combo->Text(), "  0");
+    EXPECT_TRUE(reports.empty());
+    int messages = 0;
+    app.WhenIdle([&] {
+        if (Screen->ActiveForm() != &form) {
+            ++messages;
+            app.Key(VK_RETURN);
+        }
+    });
+    other->SetFocus();
+    app.ProcessMessages();
+    app.WhenIdle(nullptr);
+    EXPECT_EQ(messages, 1);
+    EXPECT_EQ(combo->Text(), "10");
+    EXPECT_EQ(reports, (std::vector<int>{10}));
 }
 
 TEST_F(SizeListFixture, AnUnknownFaceGetsTheTableOrNothing) {

@@ -33,10 +33,14 @@ TEST(QuilletStreaming, TheCombosPublishInTheirOwnOrder) {
             "OnClick",     "OnDblClick",    "OnDragDrop",     "OnDragOver",   "OnDrawItem", "OnDropDown",
             "OnEndDrag",   "OnEnter",       "OnExit",         "OnFontChange", "OnKeyDown",  "OnKeyPress",
             "OnKeyUp",     "OnMeasureItem"}));
-    const std::vector<std::string> size = Published("TSizeCombo", 0);
-    ASSERT_FALSE(size.empty());
-    EXPECT_EQ(size.front(), "TabStop");
-    EXPECT_EQ(size.back(), "OnNewSize");
+    EXPECT_EQ(Published("TSizeCombo", 0),
+              (std::vector<std::string>{
+                  "TabStop",        "Color",      "Ctl3D",      "DragMode",    "DragCursor",  "DropDownCount",
+                  "Enabled",        "Font",       "MaxLength",  "ParentColor", "ParentCtl3D", "ParentFont",
+                  "ParentShowHint", "ShowHint",   "TabOrder",   "Visible",     "OnChange",    "OnClick",
+                  "OnDblClick",     "OnDragDrop", "OnDragOver", "OnDrawItem",  "OnDropDown",  "OnEndDrag",
+                  "OnEnter",        "OnExit",     "OnKeyDown",  "OnKeyPress",  "OnKeyUp",     "OnMeasureItem",
+                  "OnNewSize"}));
     for (const char* hidden : {"Text", "Items", "Style", "Sorted", "FontName", "FontSize"}) {
         EXPECT_EQ(FindClassInfo("TFontCombo")->FindProperty(hidden), nullptr) << hidden;
         EXPECT_EQ(FindClassInfo("TSizeCombo")->FindProperty(hidden), nullptr) << hidden;
