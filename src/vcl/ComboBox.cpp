@@ -10,6 +10,7 @@
 #include "vcl/StdDraw.h"
 #include "vcl/SysUtils.h"
 #include "vcl/TextEdit.h"
+#include "win/Utf8.h"
 
 // ---------------------------------------------------------------------------------------------
 // The entries. They are kept in chunks, so that inserting into a long sorted list moves a few
@@ -520,22 +521,8 @@ void TCustomComboBox::MeasureItem(int index, int& height) {
 // ---- keys ---------------------------------------------------------------------------------------
 
 bool TCustomComboBox::WantsKey(WORD key) const {
-    switch (key) {
-        case VK_UP:
-        case VK_DOWN:
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_HOME:
-        case VK_END:
-        case VK_PRIOR:
-        case VK_NEXT:
-            return true;
-        case VK_RETURN:
-        case VK_ESCAPE:
-            return DroppedDown();  // closing the list, not the dialog
-        default:
-            return false;
-    }
+    if (IsNavigationKey(key)) return true;
+    return (key == VK_RETURN || key == VK_ESCAPE) && DroppedDown();  // closing the list, not the dialog
 }
 
 void TCustomComboBox::KeyDown(WORD& key, TShiftState shift) {
@@ -611,7 +598,7 @@ void TCustomComboBox::KeyPress(char32_t& key) {
     }
     if (!IsTypedCharacter(key)) return;
     std::string typed;
-    utf8::Append(typed, key);
+    win::AppendUtf8(typed, key);
     if (FEdit->ReplaceSelection(typed, true)) EditChanged();
 }
 

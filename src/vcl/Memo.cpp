@@ -7,6 +7,7 @@
 #include "vcl/StdCtrls.h"
 #include "vcl/StdDraw.h"
 #include "vcl/TextEdit.h"
+#include "win/Utf8.h"
 
 // ---------------------------------------------------------------------------------------------
 // TCustomEdit
@@ -546,17 +547,8 @@ bool TCustomMemo::WantsKey(WORD key) const {
             return FWantTabs;
         case VK_RETURN:
             return FWantReturns;
-        case VK_UP:
-        case VK_DOWN:
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_HOME:
-        case VK_END:
-        case VK_PRIOR:
-        case VK_NEXT:
-            return true;
         default:
-            return false;
+            return IsNavigationKey(key);
     }
 }
 
@@ -660,7 +652,7 @@ void TCustomMemo::KeyPress(char32_t& key) {
     }
     if (!IsTypedCharacter(key)) return;
     std::string typed;
-    utf8::Append(typed, key);
+    win::AppendUtf8(typed, key);
     st.Insert(typed, true);
 }
 

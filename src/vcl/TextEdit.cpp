@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "win/Utf8.h"
+#include "win/Windows.h"
 
 namespace utf8 {
 namespace {
@@ -32,13 +33,23 @@ std::size_t Floor(std::string_view s, std::size_t i) {
     return i;
 }
 
-void Append(std::string& out, char32_t c) { win::AppendUtf8(out, c); }
-
-std::size_t CutAt(std::string_view s, std::size_t maxBytes) {
-    if (s.size() <= maxBytes) return s.size();
-    return Floor(s, maxBytes);
-}
 }  // namespace utf8
+
+bool IsNavigationKey(unsigned key) {
+    switch (key) {
+        case VK_UP:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_HOME:
+        case VK_END:
+        case VK_PRIOR:
+        case VK_NEXT:
+            return true;
+        default:
+            return false;
+    }
+}
 
 namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -74,7 +85,7 @@ bool TTextBuffer::ReplaceSelection(std::string_view text, bool typing) {
     if (FMaxLength != 0) {
         const std::size_t room =
             FText.size() - (end - start) < FMaxLength ? FMaxLength - (FText.size() - (end - start)) : 0;
-        text = text.substr(0, utf8::CutAt(text, room));
+        text = win::CutUtf8(text, room);
     }
     return Replace(start, end, text, typing);
 }

@@ -10,10 +10,11 @@ namespace utf8 {
 std::size_t Next(std::string_view s, std::size_t i);   // the boundary after the character at i
 std::size_t Prev(std::string_view s, std::size_t i);   // the boundary before i
 std::size_t Floor(std::string_view s, std::size_t i);  // i, or the boundary just before it
-void Append(std::string& out, char32_t c);             // invalid code points append U+FFFD
-// The longest head of `s` of at most `maxBytes` bytes that ends on a character boundary.
-std::size_t CutAt(std::string_view s, std::size_t maxBytes);
 }  // namespace utf8
+
+// The keys that move within a text or a list (arrows, Home, End, Page Up, Page Down): an edit
+// field or a list keeps them instead of letting the form navigate.
+bool IsNavigationKey(unsigned key);
 
 // Word movement as the platform's edit controls do it: Ctrl+Left goes to the start of the word
 // before the caret, Ctrl+Right to the start of the next word.
